@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace tarnwick {
+
+// Every message box and file dialog of the program goes through this interface, so tests can
+// script the answers and see what was shown.
+class Prompts {
+public:
+    enum class Icon { Exclamation, Question, Stop };
+
+    struct FileDialog {
+        QString filterDescription;  // "Licence file(*.sac)"
+        QString pattern;            // "*.sac"
+        QString defaultSuffix;      // "sac"
+        QString initialName;        // empty for the open dialog
+    };
+
+    virtual ~Prompts() = default;
+
+    // A box with an OK button.
+    virtual void message(const QString& text, const QString& caption, Icon icon) = 0;
+    // A box with OK and Cancel; true unless the answer is Cancel.
+    virtual bool askOkCancel(const QString& text, const QString& caption, Icon icon) = 0;
+    // An existing file's full path, or an empty string when cancelled.
+    virtual QString openFileName(const FileDialog& dialog) = 0;
+    // A full path to write to, or empty when cancelled; asks before an existing file is replaced.
+    virtual QString saveFileName(const FileDialog& dialog) = 0;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tarnwick {
+
+// The four operations of the radio link. The dialog gets one injected; the program uses the
+// mass-storage link, tests a scripted one.
+class RadioLink {
+public:
+    static constexpr std::int32_t kNoLink = -1;
+
+    virtual ~RadioLink() = default;
+
+    // Looks for radios on the cable; called just before every open.
+    virtual void Enum_MassStorage_Dev() = 0;
+    // A handle for the first radio found, or kNoLink. A new open releases earlier handles.
+    virtual std::int32_t Open_MassStorage_Dev() = 0;
+    // Returns at once. Copies a reply that has come for the last write into buffer (at most
+    // length bytes) and returns how many; returns 0 and leaves nothing that could pass the reply
+    // check when none has come.
+    virtual int ReadMassStorage(std::int32_t handle, std::uint8_t* buffer, std::uint16_t length) = 0;
+    // Hands one frame to the radio; returns the number of bytes accepted (0 on failure).
+    virtual int WriteMassStorage(std::int32_t handle, const std::uint8_t* buffer,
+                                 std::uint16_t length) = 0;
+};
+
+}  // namespace tarnwick
