@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "request/SerialRecord.h"
+
+namespace tarnwick {
+
+// An identity reply's payload: model name at 0-15, serial at 48-63, 256 bytes in all.
+inline constexpr std::size_t kIdentityPayloadSize = 256;
+inline constexpr std::size_t kIdentityModelOffset = 0;
+inline constexpr std::size_t kIdentitySerialOffset = 48;
+inline constexpr std::size_t kIdentityFieldSize = 16;
+
+using IdentityPayload = std::array<std::uint8_t, kIdentityPayloadSize>;
+using ReadOutSerial = std::array<std::uint8_t, kSerialSize>;
+
+// The radio models whose serial numbers are taken.
+std::span<const std::string_view> AcceptedModels();
+
+// Reads the identity reply frame in reply (at least 6 + 256 bytes, already checked): copies the
+// serial field into serial and returns whether the model is one of the accepted ones.
+bool ParseIdentityReply(std::span<const std::uint8_t> reply, ReadOutSerial& serial);
+
+// The payload a radio sends: model and serial cut to 16 bytes, zero-filled.
+IdentityPayload MakeIdentityPayload(std::span<const std::uint8_t> model,
+                                    std::span<const std::uint8_t> serial);
+
+}  // namespace tarnwick
