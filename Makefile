@@ -11,7 +11,7 @@ build: deps
 	cmake --build --preset default
 
 run: build
-	./build/default/bin/tarnwick
+	./build/default/bin/Tarnwick
 
 test: build
 	ctest --preset default

@@ -7,14 +7,13 @@ namespace tarnwick {
 // Every message box and file dialog of the program goes through this interface, so tests can
 // script the answers and see what was shown.
 class Prompts {
-public:
+  public:
     enum class Icon { Exclamation, Question, Stop };
 
     struct FileDialog {
-        QString filterDescription;  // "Licence file(*.sac)"
-        QString pattern;            // "*.sac"
-        QString defaultSuffix;      // "sac"
-        QString initialName;        // empty for the open dialog
+        QString filter;         // description with the pattern in brackets: "Licence file(*.sac)"
+        QString defaultSuffix;  // added to a name typed without one: "sac"
+        QString initialName;    // empty for the open dialog
     };
 
     virtual ~Prompts() = default;

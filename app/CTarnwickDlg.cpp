@@ -1,0 +1,468 @@
+#include "app/CTarnwickDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <algorithm>
+#include <variant>
+
+#include "app/CAboutDlg.h"
+#include "app/ControlTable.h"
+#include "app/DialogUnits.h"
+#include "app/core/IniLookup.h"
+#include "request/FeatureSelection.h"
+#include "request/SerialEncoding.h"
+#include "requestfile/RequestFileIo.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr int kReadTimerId = 1;
+constexpr int kReadTimerPeriodMs = 10;
+constexpr int kSerialEditLimit = 16;
+constexpr int kNumberColumnWidth = 40;
+constexpr int kSerialColumnWidth = 430;
+
+const QString kSerialsDiffer =
+    QStringLiteral("The serial number is different, please input again!");
+const QString kSerialEmpty = QStringLiteral("The serial number is empty!");
+const QString kSerialExists = QStringLiteral("The serial number already exist!");
+const QString kSerialTooLong = QStringLiteral(
+    "The serial number is longer than the 16 bytes a request can hold for it. It was not added.");
+const QString kSerialNotRepresentable = QStringLiteral(
+    "The serial number holds characters that this computer's character set cannot store. It was "
+    "not added.");
+const QString kTableFullAfterRead = QStringLiteral(
+    "The request already holds 1000 serial numbers. The serial number read from the radio was not "
+    "added.");
+const QString kDiscardChanges = QStringLiteral(
+    "The request has changes that are not written to a request file yet. Close and discard them?");
+// Caption of the boxes whose texts come from the language file.
+const QString kLanguageBoxCaption = QStringLiteral("ZOR Halvard");
+const QString kDeleteAllCaption = QStringLiteral("Application");
+
+const Prompts::FileDialog kOpenDialog{QStringLiteral("Licence file(*.sac)"), QStringLiteral("sac"),
+                                      QString()};
+const Prompts::FileDialog kSaveDialog{QStringLiteral("Licence file(*.sac)"), QStringLiteral("sac"),
+                                      QStringLiteral("Licence")};
+
+constexpr ControlId kFeatureBoxIds[kFeatureCount] = {IDC_FEATURE1, IDC_FEATURE2, IDC_FEATURE3};
+
+QWidget* CreateControl(const ControlSpec& spec, QWidget* parent) {
+    const QString text = QString::fromUtf16(spec.text);
+    switch (spec.kind) {
+        case ControlSpec::Kind::Static:
+            return new QLabel(text, parent);
+        case ControlSpec::Kind::RightStatic: {
+            auto* label = new QLabel(text, parent);
+            label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+            return label;
+        }
+        case ControlSpec::Kind::CheckBox:
+            return new QCheckBox(parent);
+        case ControlSpec::Kind::GroupBox:
+            return new QGroupBox(text, parent);
+        case ControlSpec::Kind::List:
+            return new QTableView(parent);
+        case ControlSpec::Kind::Button:
+            return new QPushButton(text, parent);
+        case ControlSpec::Kind::Radio:
+            return new QRadioButton(text, parent);
+        case ControlSpec::Kind::Edit:
+            return new QLineEdit(parent);
+        case ControlSpec::Kind::PathEdit: {
+            auto* edit = new QLineEdit(parent);
+            edit->setReadOnly(true);
+            return edit;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CTarnwickDlg::CTarnwickDlg(DialogContext context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      context_(std::move(context)),
+      radioRead_(context_.radioLink, *this) {
+    setWindowIcon(QIcon(QStringLiteral(":/tarnwick.xpm")));
+    createControls();
+    routeEvents();
+    initDialog();
+}
+
+CTarnwickDlg::~CTarnwickDlg() {
+    readTimer_.stop();
+}
+
+template <typename W>
+W* CTarnwickDlg::control(ControlId id) const {
+    return FindControl<W>(*this, id);
+}
+
+void CTarnwickDlg::createControls() {
+    const DialogUnits units(QFont(QStringLiteral(u"宋体"), 9));
+    setFixedSize(units.toPixels(kMainDialogUnits));
+    // Created in tab order, so the focus chain is the table's order.
+    for (const ControlSpec& spec : MainDialogControls()) {
+        QWidget* widget = CreateControl(spec, this);
+        widget->setGeometry(units.toPixels(spec.units));
+        if (spec.id != kNoId) widget->setObjectName(ControlObjectName(spec.id));
+        widget->setAccessibleName(spec.purpose ? QString::fromUtf16(spec.purpose)
+                                               : QString::fromUtf16(spec.text));
+    }
+    list_ = control<QTableView>(IDC_LIST);
+    serialEdit_ = control<QLineEdit>(IDC_SERIAL);
+    confirmEdit_ = control<QLineEdit>(IDC_CONFIRM);
+    for (std::size_t n = 0; n < kFeatureCount; ++n)
+        featureBoxes_[n] = control<QCheckBox>(kFeatureBoxIds[n]);
+
+    list_->setModel(&model_);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setWordWrap(false);
+    list_->verticalHeader()->hide();
+    list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list_->horizontalHeader()->setHighlightSections(false);
+    list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    readTimer_.setTimerType(Qt::PreciseTimer);
+    readTimer_.setInterval(kReadTimerPeriodMs);
+}
+
+void CTarnwickDlg::routeEvents() {
+    const auto onClick = [this](ControlId id, void (CTarnwickDlg::*handler)()) {
+        connect(control<QAbstractButton>(id), &QAbstractButton::clicked, this, handler);
+    };
+    onClick(IDC_ADD, &CTarnwickDlg::OnAdd);
+    onClick(IDC_READ, &CTarnwickDlg::OnRead);
+    onClick(IDC_DELETE, &CTarnwickDlg::OnDelete);
+    onClick(IDC_DELETE_ALL, &CTarnwickDlg::OnDeleteAll);
+    onClick(IDC_OPEN, &CTarnwickDlg::OpenRequest);
+    onClick(IDC_GENERATE, &CTarnwickDlg::GenerateRequest);
+    for (ControlId id : kFeatureBoxIds) onClick(id, &CTarnwickDlg::OnFeatureBox);
+    onClick(IDC_MANUAL, &CTarnwickDlg::OnManualMethod);
+    onClick(IDC_READ_METHOD, &CTarnwickDlg::OnReadMethod);
+    confirmEdit_->installEventFilter(this);
+    list_->viewport()->installEventFilter(this);
+    connect(&readTimer_, &QTimer::timeout, this, [this] { OnTimer(kReadTimerId); });
+}
+
+void CTarnwickDlg::initDialog() {
+    // The window menu cannot take items on every platform; the dialog surface's context menu
+    // can.
+    auto* about = new QAction(AboutMenuText(), this);
+    connect(about, &QAction::triggered, this, [this] { CAboutDlg(this).exec(); });
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    const QFont font = context_.font.value_or(QApplication::font());
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->setFont(font);
+
+    control<QRadioButton>(IDC_MANUAL)->setChecked(true);
+    setInputMethod(true);
+    serialEdit_->setMaxLength(kSerialEditLimit);
+    confirmEdit_->setMaxLength(kSerialEditLimit);
+
+    list_->setShowGrid(true);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
+    model_.setHeaders(languageText("License", "L0001"), languageText("License", "L0021"));
+    list_->setColumnWidth(RequestListModel::NumberColumn, kNumberColumnWidth);
+    list_->setColumnWidth(RequestListModel::SerialColumn, kSerialColumnWidth);
+    setWindowTitle(languageText("License", "L0013"));
+
+    table_.clear();
+    clearFeatureBoxes();
+}
+
+QString CTarnwickDlg::languageText(const char* section, const char* key) const {
+    return LookUpText(QLatin1String(section), QLatin1String(key), context_.languageFile);
+}
+
+void CTarnwickDlg::showFixedMessage(const QString& text) {
+    context_.prompts.message(text, context_.messageCaption, Prompts::Icon::Exclamation);
+}
+
+void CTarnwickDlg::bringForward() {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    // A message box or file dialog of this window comes forward with it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+// ---- Input of serial numbers ------------------------------------------------------------------
+
+void CTarnwickDlg::setInputMethod(bool manual) {
+    serialEdit_->setEnabled(manual);
+    confirmEdit_->setEnabled(manual);
+    control(IDC_ADD)->setEnabled(manual);
+    control(IDC_READ)->setEnabled(!manual);
+}
+
+void CTarnwickDlg::OnManualMethod() {
+    if (control<QRadioButton>(IDC_MANUAL)->isChecked()) setInputMethod(true);
+}
+
+void CTarnwickDlg::OnReadMethod() {
+    if (control<QRadioButton>(IDC_READ_METHOD)->isChecked()) setInputMethod(false);
+}
+
+void CTarnwickDlg::OnConfirmLostFocus() {
+    if (serialEdit_->text() != confirmEdit_->text()) showFixedMessage(kSerialsDiffer);
+}
+
+void CTarnwickDlg::OnAdd() {
+    const QString serial = serialEdit_->text();
+    if (serial != confirmEdit_->text()) return showFixedMessage(kSerialsDiffer);
+    if (serial.isEmpty()) return showFixedMessage(kSerialEmpty);
+    const auto encoded = EncodeSerial(serial);
+    if (const auto* error = std::get_if<SerialEncodingError>(&encoded))
+        return showFixedMessage(*error == SerialEncodingError::TooLong ? kSerialTooLong
+                                                                       : kSerialNotRepresentable);
+    const SerialRecord record = MakeSerialRecord(std::get<SerialBytes>(encoded).bytes());
+    if (isDuplicate(record)) return showFixedMessage(kSerialExists);
+    appendRecord(record);
+}
+
+bool CTarnwickDlg::isDuplicate(const SerialRecord& stored) const {
+    return IsDuplicateSerial(stored, table_.records());
+}
+
+void CTarnwickDlg::appendRecord(const SerialRecord& stored) {
+    if (!table_.append(stored)) return;
+    unsaved_ = true;
+    redisplay();
+}
+
+// ---- The list ---------------------------------------------------------------------------------
+
+void CTarnwickDlg::redisplay() {
+    model_.redisplay();
+    const bool room = !table_.full();
+    for (ControlId id : {IDC_ADD, IDC_READ, IDC_MANUAL, IDC_READ_METHOD})
+        control(id)->setEnabled(room);
+}
+
+void CTarnwickDlg::selectRow(int row) {
+    list_->selectionModel()->setCurrentIndex(
+        model_.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void CTarnwickDlg::OnListClick() {
+    const QModelIndexList rows = list_->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return;
+    const int first = std::min_element(rows.begin(), rows.end(), [](auto& a, auto& b) {
+                          return a.row() < b.row();
+                      })->row();
+    currentIndex_ = first;
+    selectRow(first);
+    ShowFeatures(table_.slots()[first]);
+}
+
+void CTarnwickDlg::OnDelete() {
+    const QModelIndexList rows = list_->selectionModel()->selectedRows();
+    if (model_.rowCount() == 0 || table_.count() == 0 || rows.isEmpty()) return;
+    const int last = std::max_element(rows.begin(), rows.end(), [](auto& a, auto& b) {
+                         return a.row() < b.row();
+                     })->row();
+    table_.remove(last);
+    unsaved_ = true;
+    redisplay();
+    if (currentIndex_ == table_.count()) --currentIndex_;
+    // The current index can point outside the table (no row picked yet, or an Open of an empty
+    // request kept an old one): then no row is shown in the boxes.
+    if (currentIndex_ < 0 || currentIndex_ >= table_.count()) return clearFeatureBoxes();
+    selectRow(currentIndex_);
+    list_->scrollTo(model_.index(currentIndex_, 0), QAbstractItemView::EnsureVisible);
+    ShowFeatures(table_.slots()[currentIndex_]);
+}
+
+void CTarnwickDlg::OnDeleteAll() {
+    if (model_.rowCount() == 0 || table_.count() == 0) return;
+    if (!context_.prompts.askOkCancel(languageText("MessageBox", "M052"), kDeleteAllCaption,
+                                      Prompts::Icon::Question))
+        return;
+    table_.clear();
+    unsaved_ = true;
+    redisplay();
+    currentIndex_ = 0;
+    list_->scrollToTop();
+    clearFeatureBoxes();
+}
+
+// ---- Feature boxes ----------------------------------------------------------------------------
+
+void CTarnwickDlg::clearFeatureBoxes() {
+    for (QCheckBox* box : featureBoxes_) {
+        box->setEnabled(false);
+        box->setChecked(false);
+    }
+}
+
+void CTarnwickDlg::ShowFeatures(const SerialRecord& stored) {
+    const auto states = FeatureBoxStates(stored);
+    for (std::size_t n = 0; n < kFeatureCount; ++n) {
+        if (!states[n]) continue;
+        featureBoxes_[n]->setEnabled(states[n]->enabled);
+        featureBoxes_[n]->setChecked(states[n]->checked);
+    }
+}
+
+void CTarnwickDlg::StoreFeatures(const SerialRecord& stored, int index) {
+    std::array<bool, kFeatureCount> checked{};
+    for (std::size_t n = 0; n < kFeatureCount; ++n)
+        checked[n] = featureBoxes_[n]->checkState() != Qt::Unchecked;
+    table_.store(index, WithFeatures(stored, checked));
+    unsaved_ = true;
+}
+
+void CTarnwickDlg::OnFeatureBox() {
+    if (currentIndex_ < 0 || currentIndex_ >= kRequestCapacity) return;
+    StoreFeatures(table_.slots()[currentIndex_], currentIndex_);
+    redisplay();
+}
+
+// ---- Request file ---------------------------------------------------------------------------
+
+void CTarnwickDlg::GenerateRequest() {
+    const QString path = context_.prompts.saveFileName(kSaveDialog);
+    if (path.isEmpty()) return;
+    // Built once the dialog has closed: a radio read may have appended a record meanwhile, and
+    // the count and the slots must come from the same moment.
+    const RequestImage bytes = BuildRequestFile(table_);
+    if (const FileError error = WriteRequestFile(path, bytes); error != FileError::None)
+        return showFileError(error, path);
+    unsaved_ = false;
+}
+
+void CTarnwickDlg::OpenRequest() {
+    const QString path = context_.prompts.openFileName(kOpenDialog);
+    if (path.isEmpty()) return;
+    const RequestFileRead read = ReadRequestFile(path);
+    switch (read.outcome) {
+        case RequestFileRead::Outcome::Failed:
+            return showFileError(read.error, path);
+        case RequestFileRead::Outcome::Rejected:
+            return context_.prompts.message(languageText("MessageBox", "M018"), kLanguageBoxCaption,
+                                            Prompts::Icon::Exclamation);
+        case RequestFileRead::Outcome::Accepted:
+            break;
+    }
+    table_.loadFrom(read.image);
+    control<QLineEdit>(IDC_PATH)->setText(path);
+    unsaved_ = false;
+    redisplay();
+    if (table_.count() == 0) return clearFeatureBoxes();
+    currentIndex_ = 0;
+    for (QCheckBox* box : featureBoxes_) box->setEnabled(true);
+    selectRow(0);
+    list_->scrollTo(model_.index(0, 0), QAbstractItemView::PositionAtTop);
+    ShowFeatures(table_.slots()[0]);
+}
+
+void CTarnwickDlg::showFileError(FileError error, const QString& path) {
+    context_.prompts.message(FileErrorText(error, path), context_.messageCaption,
+                             Prompts::Icon::Stop);
+}
+
+// ---- Radio read -------------------------------------------------------------------------------
+
+void CTarnwickDlg::OnRead() {
+    radioRead_.start();
+}
+
+void CTarnwickDlg::OnTimer(int id) {
+    if (id == kReadTimerId) radioRead_.tick();
+}
+
+void CTarnwickDlg::startTimer() {
+    readTimer_.start();
+}
+
+void CTarnwickDlg::stopTimer() {
+    readTimer_.stop();
+}
+
+void CTarnwickDlg::setReadEnabled(bool enabled) {
+    control(IDC_READ)->setEnabled(enabled);
+}
+
+void CTarnwickDlg::showNoLink() {
+    context_.prompts.message(languageText("MessageBox", "M010"), kLanguageBoxCaption,
+                             Prompts::Icon::Exclamation);
+}
+
+void CTarnwickDlg::showDuplicate() {
+    showFixedMessage(kSerialExists);
+}
+
+void CTarnwickDlg::showTableFull() {
+    showFixedMessage(kTableFullAfterRead);
+}
+
+// ---- Window events ----------------------------------------------------------------------------
+
+void CTarnwickDlg::keyPressEvent(QKeyEvent* event) {
+    // Enter and Escape would end the dialog, and with it the program and the request.
+    switch (event->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Enter:
+        case Qt::Key_Return:
+            event->accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+void CTarnwickDlg::mousePressEvent(QMouseEvent* event) {
+    // A click on the dialog surface takes the focus from the edits, which runs the confirmation.
+    setFocus(Qt::MouseFocusReason);
+    QDialog::mousePressEvent(event);
+}
+
+void CTarnwickDlg::closeEvent(QCloseEvent* event) {
+    if (unsaved_ && table_.count() > 0 &&
+        !context_.prompts.askOkCancel(kDiscardChanges, context_.messageCaption,
+                                      Prompts::Icon::Question)) {
+        event->ignore();
+        return;
+    }
+    readTimer_.stop();
+    QDialog::closeEvent(event);
+}
+
+bool CTarnwickDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == confirmEdit_ && event->type() == QEvent::FocusOut) {
+        // A box shown by the test itself takes the focus too; that must not show the box again.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!confirming_ && reason != Qt::ActiveWindowFocusReason &&
+            reason != Qt::PopupFocusReason) {
+            confirming_ = true;
+            OnConfirmLostFocus();
+            confirming_ = false;
+        }
+    } else if (watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        OnListClick();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,56 @@
+#include "app/WidgetPrompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace tarnwick {
+namespace {
+
+QMessageBox::Icon BoxIcon(Prompts::Icon icon) {
+    switch (icon) {
+        case Prompts::Icon::Exclamation:
+            return QMessageBox::Warning;
+        case Prompts::Icon::Question:
+            return QMessageBox::Question;
+        case Prompts::Icon::Stop:
+            return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString FileDialogResult(QWidget* owner, const Prompts::FileDialog& spec,
+                         QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setNameFilter(spec.filter);
+    dialog.setDefaultSuffix(spec.defaultSuffix);
+    dialog.selectFile(spec.initialName);
+    // The save dialog asks before it replaces a file (on by default); read-only files are hidden.
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+void WidgetPrompts::message(const QString& text, const QString& caption, Icon icon) {
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, owner_);
+    box.exec();
+}
+
+bool WidgetPrompts::askOkCancel(const QString& text, const QString& caption, Icon icon) {
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok | QMessageBox::Cancel, owner_);
+    return box.exec() != QMessageBox::Cancel;
+}
+
+QString WidgetPrompts::openFileName(const FileDialog& dialog) {
+    return FileDialogResult(owner_, dialog, QFileDialog::AcceptOpen);
+}
+
+QString WidgetPrompts::saveFileName(const FileDialog& dialog) {
+    return FileDialogResult(owner_, dialog, QFileDialog::AcceptSave);
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,21 @@
+#include "app/core/RuntimeFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace tarnwick {
+
+QStringList RuntimeFileFolders() {
+    return {QCoreApplication::applicationDirPath(), QStringLiteral(TARNWICK_DATA_DIR)};
+}
+
+QString LocateRuntimeFile(const QString& fileName, const QStringList& folders) {
+    for (const QString& folder : folders) {
+        const QString path = QDir(folder).filePath(fileName);
+        if (QFileInfo(path).isFile()) return path;
+    }
+    return folders.isEmpty() ? fileName : QDir(folders.first()).filePath(fileName);
+}
+
+}  // namespace tarnwick

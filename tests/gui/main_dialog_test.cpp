@@ -1,0 +1,175 @@
+// The main dialog as it starts: controls, texts, states, and the window's own keys.
+#include <QAbstractButton>
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+
+#include "app/CAboutDlg.h"
+#include "gui/support/DialogFixture.h"
+
+using namespace tarnwick;
+using namespace tarnwick::test;
+
+class MainDialogTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void startingState_data();
+    void startingState();
+    void everyControlHasAnAccessibleName();
+    void listIsAReportWithTwoColumns();
+    void tabOrderFollowsTheControlTable();
+    void enterAndEscapeNeverCloseTheWindow();
+    void clickOnSurfaceRunsTheConfirmation();
+    void aboutBoxFromTheSurfaceMenu();
+    void withoutLanguageTextsAreEmpty();
+};
+
+void MainDialogTest::startingState_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("checked");
+    const auto row = [](int id, const char* text, bool enabled, bool checked) {
+        QTest::addRow("%d", id) << id << QString::fromUtf8(text) << enabled << checked;
+    };
+    row(IDC_OPEN, "Open", true, false);
+    row(IDC_ADD, "Add", true, false);
+    row(IDC_READ, "Read", false, false);
+    row(IDC_DELETE, "Delete", true, false);
+    row(IDC_DELETE_ALL, "Delete All", true, false);
+    row(IDC_GENERATE, "Generate File", true, false);
+    row(IDC_MANUAL, "Manual", true, true);
+    row(IDC_READ_METHOD, "Read", true, false);
+    row(IDC_FEATURE1, "", false, false);
+    row(IDC_FEATURE2, "", false, false);
+    row(IDC_FEATURE3, "", false, false);
+    row(IDC_FEATURE1_LABEL, "Quorin Plus", true, false);
+    row(IDC_FEATURE2_LABEL, "DMRA  ARC4", true, false);
+    row(IDC_FEATURE3_LABEL, "Roaming", true, false);
+    row(IDC_INPUT_GROUP, "Serial Number Input Method", true, false);
+    row(IDC_SERIAL_LABEL, "Serial Number", true, false);
+    row(IDC_CONFIRM_LABEL, "Confirm Serial Number", true, false);
+    row(IDC_SERIAL, "", true, false);
+    row(IDC_CONFIRM, "", true, false);
+    row(IDC_PATH, "", true, false);
+}
+
+void MainDialogTest::startingState() {
+    QFETCH(int, id);
+    QFETCH(QString, text);
+    QFETCH(bool, enabled);
+    QFETCH(bool, checked);
+    DialogFixture f;
+    QWidget* w = f.control(ControlId(id));
+    QCOMPARE(w->isEnabled(), enabled);
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        QCOMPARE(button->text(), text);
+        QCOMPARE(button->isChecked(), checked);
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        QCOMPARE(label->text(), text);
+        QVERIFY(label->alignment() & Qt::AlignRight);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(edit->isReadOnly(), id == IDC_PATH);
+        if (id != IDC_PATH) QCOMPARE(edit->maxLength(), 16);
+    }
+}
+
+void MainDialogTest::everyControlHasAnAccessibleName() {
+    DialogFixture f;
+    QCOMPARE(f.control(IDC_ADD)->accessibleName(), QStringLiteral("Add"));
+    QCOMPARE(f.control(IDC_MANUAL)->accessibleName(), QStringLiteral("Manual"));
+    QCOMPARE(f.control(IDC_SERIAL)->accessibleName(), QStringLiteral("Serial Number"));
+    QCOMPARE(f.control(IDC_CONFIRM)->accessibleName(), QStringLiteral("Confirm Serial Number"));
+    QCOMPARE(f.control(IDC_FEATURE2)->accessibleName(), QStringLiteral("DMRA  ARC4"));
+    for (const ControlSpec& spec : MainDialogControls()) {
+        if (spec.id == kNoId) continue;
+        QVERIFY2(!f.control(spec.id)->accessibleName().isEmpty(),
+                 qPrintable(QString::number(spec.id)));
+    }
+}
+
+void MainDialogTest::listIsAReportWithTwoColumns() {
+    DialogFixture f;
+    QTableView* list = f.list();
+    QVERIFY(list->showGrid());
+    QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(list->columnWidth(0), 40);
+    QCOMPARE(list->columnWidth(1), 430);
+    QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("No."));
+    QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("Serial Number"));
+    QCOMPARE(f.dialog->windowTitle(), QStringLiteral("Tarnwick - Feature Licence Request"));
+}
+
+void MainDialogTest::tabOrderFollowsTheControlTable() {
+    DialogFixture f;
+    // Every focusable control, in the table's order, is followed by the next focusable one.
+    QList<QWidget*> focusable;
+    for (const ControlSpec& spec : MainDialogControls())
+        if (spec.id != kNoId && f.control(spec.id)->focusPolicy() & Qt::TabFocus)
+            focusable.append(f.control(spec.id));
+    QVERIFY(focusable.size() >= 14);
+    for (qsizetype i = 0; i + 1 < focusable.size(); ++i) {
+        QWidget* next = focusable[i]->nextInFocusChain();
+        while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+        QCOMPARE(next, focusable[i + 1]);
+    }
+}
+
+void MainDialogTest::enterAndEscapeNeverCloseTheWindow() {
+    DialogFixture f;
+    auto* serial = f.control<QLineEdit>(IDC_SERIAL);
+    serial->setFocus();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QTest::keyClick(serial, key);
+        QVERIFY(f.dialog->isVisible());
+        QCOMPARE(f.dialog->result(), 0);
+    }
+    QTest::keyClick(f.dialog.get(), Qt::Key_Escape);
+    QVERIFY(f.dialog->isVisible());
+}
+
+void MainDialogTest::clickOnSurfaceRunsTheConfirmation() {
+    DialogFixture f;
+    QApplication::setActiveWindow(f.dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.dialog.get()));
+    f.control<QLineEdit>(IDC_SERIAL)->setText(QStringLiteral("abc"));
+    auto* confirm = f.control<QLineEdit>(IDC_CONFIRM);
+    confirm->setText(QStringLiteral("ABC"));
+    confirm->setFocus();
+    QVERIFY(confirm->hasFocus());
+    QTest::mouseClick(f.dialog.get(), Qt::LeftButton, {}, QPoint(3, 3));
+    QVERIFY(!confirm->hasFocus());
+    QCOMPARE(f.prompts.takeTexts(),
+             QStringList{QStringLiteral("The serial number is different, please input again!")});
+}
+
+void MainDialogTest::aboutBoxFromTheSurfaceMenu() {
+    DialogFixture f;
+    QCOMPARE(f.dialog->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QAction* about = nullptr;
+    for (QAction* action : f.dialog->actions())
+        if (action->text() == QStringLiteral(u"关于 Tarnwick(&A)...")) about = action;
+    QVERIFY(about);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        shown = qobject_cast<CAboutDlg*>(box) != nullptr;
+        if (box) box->close();
+    });
+    about->trigger();
+    QVERIFY(shown);
+}
+
+void MainDialogTest::withoutLanguageTextsAreEmpty() {
+    DialogFixture f(QStringLiteral("/nonexistent/english.lang"));
+    QCOMPARE(f.dialog->windowTitle(), QString());
+    QCOMPARE(f.list()->model()->headerData(1, Qt::Horizontal).toString(), QString());
+}
+
+QTEST_MAIN(MainDialogTest)
+#include "main_dialog_test.moc"

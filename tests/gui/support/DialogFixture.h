@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <memory>
+
+#include "app/CTarnwickDlg.h"
+#include "app/ControlTable.h"
+#include "gui/support/ScriptedLink.h"
+#include "gui/support/ScriptedPrompts.h"
+
+namespace tarnwick::test {
+
+// A main dialog with scripted prompts and radio link and the shipped English texts, shown
+// off screen.
+struct DialogFixture {
+    ScriptedPrompts prompts;
+    ScriptedLink link;
+    std::unique_ptr<CTarnwickDlg> dialog;
+
+    explicit DialogFixture(const QString& languageFile = EnglishLanguageFile());
+
+    static QString EnglishLanguageFile();
+
+    template <typename W = QWidget>
+    W* control(ControlId id) const {
+        W* widget = FindControl<W>(*dialog, id);
+        Q_ASSERT(widget);
+        return widget;
+    }
+    QCheckBox* box(int n) const;
+    QTableView* list() const { return control<QTableView>(IDC_LIST); }
+
+    // Types serial into both edits and presses Add.
+    void add(const QString& serial, const QString& confirm);
+    void add(const QString& serial) { add(serial, serial); }
+    // Selects exactly these rows and clicks the list as a user would.
+    void clickRows(std::initializer_list<int> rows);
+    // The serial column of every row.
+    QStringList serials() const;
+};
+
+}  // namespace tarnwick::test

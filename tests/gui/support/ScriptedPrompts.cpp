@@ -1,0 +1,31 @@
+#include "gui/support/ScriptedPrompts.h"
+
+namespace tarnwick::test {
+
+void ScriptedPrompts::message(const QString& text, const QString& caption, Icon icon) {
+    shown.append({text, caption, icon, false});
+}
+
+bool ScriptedPrompts::askOkCancel(const QString& text, const QString& caption, Icon icon) {
+    shown.append({text, caption, icon, true});
+    return okCancelAnswers.isEmpty() ? true : okCancelAnswers.takeFirst();
+}
+
+QString ScriptedPrompts::openFileName(const FileDialog& dialog) {
+    fileDialogs.append(dialog);
+    return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+}
+
+QString ScriptedPrompts::saveFileName(const FileDialog& dialog) {
+    fileDialogs.append(dialog);
+    return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+}
+
+QStringList ScriptedPrompts::takeTexts() {
+    QStringList texts;
+    for (const Shown& s : shown) texts.append(s.text);
+    shown.clear();
+    return texts;
+}
+
+}  // namespace tarnwick::test
