@@ -13,7 +13,8 @@ using CommandSet = std::array<std::uint16_t, kCommandsPerSet>;
 
 const std::array<CommandSet, kCommandSetCount>& CommandTable();
 
-// The identity query and its reply code for read step 1..9 (command sets 1..9).
+// The identity query and its reply code for read step 1..9 (command sets 1..9); 0 for any other
+// step.
 inline constexpr int kFirstReadStep = 1;
 inline constexpr int kLastReadStep = 9;
 std::uint16_t IdentityQueryCommand(int step);

@@ -22,9 +22,14 @@ using ReadOutSerial = std::array<std::uint8_t, kSerialSize>;
 // The radio models whose serial numbers are taken.
 std::span<const std::string_view> AcceptedModels();
 
-// Reads the identity reply frame in reply (at least 6 + 256 bytes, already checked): copies the
-// serial field into serial and returns whether the model is one of the accepted ones.
+// Reads an identity reply frame that has passed the reply check: copies the serial field (frame
+// bytes 54-69) into serial as it is and returns whether the model (frame bytes 6-21, up to the
+// first zero byte) is exactly one of the accepted ones. False, serial untouched, when reply is
+// too short to hold both fields.
 bool ParseIdentityReply(std::span<const std::uint8_t> reply, ReadOutSerial& serial);
+
+// The text in a fixed-size field: its bytes up to the first zero byte, all of them when none is.
+std::span<const std::uint8_t> FieldText(std::span<const std::uint8_t> field);
 
 // The payload a radio sends: model and serial cut to 16 bytes, zero-filled.
 IdentityPayload MakeIdentityPayload(std::span<const std::uint8_t> model,

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "radio/FramePacker.h"
 #include "radio/RadioLink.h"
 #include "request/SerialRecord.h"
 
@@ -10,7 +11,7 @@ namespace tarnwick {
 
 // What the radio read needs from the dialog that runs it.
 class RadioReadHost {
-public:
+  public:
     virtual ~RadioReadHost() = default;
 
     virtual std::uint16_t requestCount() const = 0;
@@ -21,16 +22,18 @@ public:
     virtual void startTimer() = 0;
     virtual void stopTimer() = 0;
     virtual void setReadEnabled(bool enabled) = 0;
-    virtual void showNoLink() = 0;          // no radio link could be opened
-    virtual void showDuplicate() = 0;       // the serial is already in the table
-    virtual void showTableFull() = 0;       // the serial came when the table was already full
+    virtual void showNoLink() = 0;     // no radio link could be opened
+    virtual void showDuplicate() = 0;  // the serial is already in the table
+    virtual void showTableFull() = 0;  // the serial came when the table was already full
 };
 
 // Reads a radio's serial number: sends the identity query, polls on each tick, resends once on a
 // timeout, moves on through the command sets, and gives up silently after 20 sends.
 class RadioRead {
-public:
+  public:
     static constexpr int kTimeoutTicks = 10;
+    static constexpr std::uint16_t kResendsPerSet = 1;
+    static constexpr std::uint8_t kAdvanceLimit = 9;
     static constexpr std::uint16_t kReplyLength = 265;
 
     RadioRead(RadioLink& link, RadioReadHost& host) : link_(link), host_(host) {}
@@ -42,8 +45,9 @@ public:
 
     std::uint8_t stepIndex() const { return step_; }
 
-private:
+  private:
     void send();
+    void timeOut();
     void giveUp();
     void takeReply();
 
@@ -55,7 +59,9 @@ private:
     std::uint16_t resends_ = 0;
     std::uint16_t ticks_ = 0;
     std::uint16_t replyLength_ = kReplyLength;
-    std::array<std::uint8_t, 4096> receive_{};
+    // Each poll asks for kReplyLength bytes.
+    std::array<std::uint8_t, kFrameBufferSize> receive_{};
+    static_assert(kReplyLength <= kFrameBufferSize);
     std::array<std::uint8_t, kSerialSize> readOutSerial_{};
 };
 

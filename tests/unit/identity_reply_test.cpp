@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "radio/FramePacker.h"
+#include "radio/IdentityReply.h"
+
+namespace tarnwick {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes B(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// A 265-byte identity reply frame as it lies in the receive buffer.
+Bytes ReplyFrame(const Bytes& modelField, const Bytes& serialField) {
+    const IdentityPayload payload = MakeIdentityPayload(modelField, serialField);
+    std::array<std::uint8_t, kFrameBufferSize> frame{};
+    const std::uint16_t length =
+        Rap_Command_Package(frame.data(), 0xB003, payload.data(), kIdentityPayloadSize);
+    return Bytes(frame.begin(), frame.begin() + length);
+}
+
+TEST(IdentityReplyTest, AcceptsExactlyTheListedModels) {
+    const struct {
+        const char* name;
+        Bytes modelField;
+        bool accepted;
+    } cases[] = {
+        {"zero, then garbage", B(std::string_view("TOLVEK\0\x41\x42\xFF", 10)), true},
+        {"padded with spaces", B("TOLVEK          "), false},
+        {"case differs", B("Tolvek"), false},
+        {"prefix of a name", B("TOLVE"), false},
+        {"name with more after it", B("TOLVEKX"), false},
+        {"16 non-zero bytes", B("CARVOSKCARVOSKCA"), false},
+        {"empty", Bytes{}, false},
+        {"zero first, a name after it", B(std::string_view("\0TOLVEK", 7)), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadOutSerial serial{};
+        EXPECT_EQ(ParseIdentityReply(ReplyFrame(c.modelField, B("S1")), serial), c.accepted);
+    }
+
+    for (const std::string_view model :
+         {"TOLVEK", "GARNEL", "FELDRAN", "QUISTOR", "MALVENT", "OSTRIKA", "PENWARD", "CARVOSK"}) {
+        SCOPED_TRACE(model);
+        ReadOutSerial serial{};
+        EXPECT_TRUE(ParseIdentityReply(ReplyFrame(B(model), B("S1")), serial));
+    }
+}
+
+TEST(IdentityReplyTest, CopiesTheSerialFieldAsItIs) {
+    const struct {
+        const char* name;
+        Bytes serialField;
+    } cases[] = {
+        {"16 non-zero bytes", B("ABCDEFGHIJKLMNOP")},
+        {"text, zero, more bytes", B(std::string_view("AB\0CD\xFF", 6))},
+        {"zero first", B(std::string_view("\0XYZ", 4))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadOutSerial serial{};
+        serial.fill(0xEE);
+        // The model does not decide what is copied.
+        EXPECT_FALSE(ParseIdentityReply(ReplyFrame(B("NOBODY"), c.serialField), serial));
+        ReadOutSerial expected{};
+        std::ranges::copy(c.serialField, expected.begin());
+        EXPECT_EQ(serial, expected);
+    }
+}
+
+TEST(IdentityReplyTest, ReplyTooShortForTheSerialIsRefusedUntouched) {
+    Bytes reply = ReplyFrame(B("TOLVEK"), B("ABCDEFGHIJKLMNOP"));
+    reply.resize(69);
+    reply.shrink_to_fit();
+    ReadOutSerial serial{};
+    EXPECT_FALSE(ParseIdentityReply(reply, serial));
+    EXPECT_EQ(serial, ReadOutSerial{});
+
+    reply = ReplyFrame(B("TOLVEK"), B("ABCDEFGHIJKLMNOP"));
+    reply.resize(70);
+    reply.shrink_to_fit();
+    EXPECT_TRUE(ParseIdentityReply(reply, serial));
+    EXPECT_EQ(Bytes(serial.begin(), serial.end()), B("ABCDEFGHIJKLMNOP"));
+}
+
+TEST(IdentityReplyTest, PayloadCutsFieldsToSixteenBytes) {
+    const IdentityPayload payload =
+        MakeIdentityPayload(B("MODEL-NAME-LONGER-THAN-16"), B("SERIAL-0123456789"));
+    const Bytes model(payload.begin(), payload.begin() + 17);
+    const Bytes serial(payload.begin() + 48, payload.begin() + 65);
+    EXPECT_EQ(model, B(std::string_view("MODEL-NAME-LONGE\0", 17)));
+    EXPECT_EQ(serial, B(std::string_view("SERIAL-012345678\0", 17)));
+    EXPECT_TRUE(std::all_of(payload.begin() + 65, payload.end(), [](auto b) { return b == 0; }));
+}
+
+TEST(IdentityReplyTest, FieldTextEndsAtTheFirstZero) {
+    EXPECT_EQ(FieldText(B(std::string_view("AB\0C", 4))).size(), 2u);
+    EXPECT_EQ(FieldText(B(std::string_view("\0AB", 3))).size(), 0u);
+    EXPECT_EQ(FieldText(B("ABCD")).size(), 4u);
+}
+
+}  // namespace
+}  // namespace tarnwick
