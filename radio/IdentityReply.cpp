@@ -35,18 +35,13 @@ std::span<const std::string_view> AcceptedModels() {
     return kAcceptedModels;
 }
 
-std::span<const std::uint8_t> FieldText(std::span<const std::uint8_t> field) {
-    const auto end = std::ranges::find(field, std::uint8_t{0});
-    return field.first(static_cast<std::size_t>(end - field.begin()));
-}
-
 bool ParseIdentityReply(std::span<const std::uint8_t> reply, ReadOutSerial& serial) {
     if (reply.size() < kParsedReplySize) {
         return false;
     }
     const auto serialField = reply.subspan(kSerialFrameOffset, kIdentityFieldSize);
     std::ranges::copy(serialField, serial.begin());
-    return IsAcceptedModel(FieldText(reply.subspan(kModelFrameOffset, kIdentityFieldSize)));
+    return IsAcceptedModel(TextBeforeZero(reply.subspan(kModelFrameOffset, kIdentityFieldSize)));
 }
 
 IdentityPayload MakeIdentityPayload(std::span<const std::uint8_t> model,

@@ -28,9 +28,6 @@ std::span<const std::string_view> AcceptedModels();
 // too short to hold both fields.
 bool ParseIdentityReply(std::span<const std::uint8_t> reply, ReadOutSerial& serial);
 
-// The text in a fixed-size field: its bytes up to the first zero byte, all of them when none is.
-std::span<const std::uint8_t> FieldText(std::span<const std::uint8_t> field);
-
 // The payload a radio sends: model and serial cut to 16 bytes, zero-filled.
 IdentityPayload MakeIdentityPayload(std::span<const std::uint8_t> model,
                                     std::span<const std::uint8_t> serial);

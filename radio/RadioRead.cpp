@@ -92,7 +92,7 @@ void RadioRead::takeReply() {
         return;
     }
     // The radio's bytes are taken as they come: no code-page conversion, an empty serial allowed.
-    const SerialRecord record = MakeSerialRecord(FieldText(readOutSerial_));
+    const SerialRecord record = MakeSerialRecord(TextBeforeZero(readOutSerial_));
     if (host_.isDuplicate(record)) {
         host_.showDuplicate();
     } else if (host_.requestCount() >= kRequestCapacity) {

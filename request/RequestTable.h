@@ -10,7 +10,8 @@ namespace tarnwick {
 
 inline constexpr std::uint16_t kRequestCapacity = 1000;
 inline constexpr std::size_t kRequestHeaderSize = 16;
-inline constexpr std::size_t kRequestImageSize = kRequestHeaderSize + kRequestCapacity * kRecordSize;
+inline constexpr std::size_t kRequestImageSize =
+    kRequestHeaderSize + kRequestCapacity * kRecordSize;
 
 using RequestHeader = std::array<std::uint8_t, kRequestHeaderSize>;
 using RequestImage = std::array<std::uint8_t, kRequestImageSize>;
@@ -19,7 +20,7 @@ using RequestImage = std::array<std::uint8_t, kRequestImageSize>;
 // and 1000 slots of stored records. It is laid out like the request file, so the same store is
 // also the request's image: nothing needs mirroring after a change.
 class RequestTable {
-public:
+  public:
     std::uint16_t count() const;
     bool full() const { return count() >= kRequestCapacity; }
 
@@ -42,7 +43,7 @@ public:
     void copyTo(std::span<std::uint8_t, kRequestImageSize> image) const;
     void loadFrom(std::span<const std::uint8_t, kRequestImageSize> image);
 
-private:
+  private:
     void setCount(std::uint16_t count);
 
     RequestHeader header_{};

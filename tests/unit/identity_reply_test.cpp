@@ -101,11 +101,5 @@ TEST(IdentityReplyTest, PayloadCutsFieldsToSixteenBytes) {
     EXPECT_TRUE(std::all_of(payload.begin() + 65, payload.end(), [](auto b) { return b == 0; }));
 }
 
-TEST(IdentityReplyTest, FieldTextEndsAtTheFirstZero) {
-    EXPECT_EQ(FieldText(B(std::string_view("AB\0C", 4))).size(), 2u);
-    EXPECT_EQ(FieldText(B(std::string_view("\0AB", 3))).size(), 0u);
-    EXPECT_EQ(FieldText(B("ABCD")).size(), 4u);
-}
-
 }  // namespace
 }  // namespace tarnwick

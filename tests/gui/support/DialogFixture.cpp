@@ -33,11 +33,13 @@ void DialogFixture::clickRows(std::initializer_list<int> rows) {
     for (int row : rows)
         selection->select(list()->model()->index(row, 0),
                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    const QRect cell = list()->visualRect(list()->model()->index(*rows.begin(), 1));
+    // With no row given, the click lands below the rows.
+    const QPoint at = rows.size() == 0
+                          ? QPoint(5, list()->viewport()->height() - 5)
+                          : list()->visualRect(list()->model()->index(*rows.begin(), 1)).center();
     // The release of the button is the list's click; the press must not change the selection.
-    QMouseEvent release(QEvent::MouseButtonRelease, cell.center(),
-                        list()->viewport()->mapToGlobal(cell.center()), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list()->viewport()->mapToGlobal(at),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(list()->viewport(), &release);
 }
 

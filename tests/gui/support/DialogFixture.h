@@ -35,7 +35,8 @@ struct DialogFixture {
     // Types serial into both edits and presses Add.
     void add(const QString& serial, const QString& confirm);
     void add(const QString& serial) { add(serial, serial); }
-    // Selects exactly these rows and clicks the list as a user would.
+    // Selects exactly these rows and clicks the first of them (below the rows when none) as a
+    // user would.
     void clickRows(std::initializer_list<int> rows);
     // The serial column of every row.
     QStringList serials() const;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <variant>
+
+#include "request/SerialRecord.h"
+
+namespace tarnwick {
+
+// A serial number as the bytes that go into a record's serial field.
+class SerialBytes {
+  public:
+    std::span<const std::uint8_t> bytes() const { return std::span(bytes_).first(size_); }
+
+    // False when the field is already full.
+    bool push(std::uint8_t byte);
+
+  private:
+    std::array<std::uint8_t, kSerialSize> bytes_{};
+    std::size_t size_ = 0;
+};
+
+enum class SerialEncodingError {
+    TooLong,           // more than the 16 bytes of the serial field; never cut, a cut serial
+                       // would name another radio
+    NotRepresentable,  // a character the locale's encoding cannot hold, or U+0000
+};
+
+// The typed serial in the multibyte encoding of the current LC_CTYPE locale. Empty text gives no
+// bytes.
+std::variant<SerialBytes, SerialEncodingError> EncodeSerial(QStringView text);
+
+// Serial bytes for display: each byte is the Latin-1 character of its code, so bytes above 0x7F
+// are shown one by one and never decoded as a multibyte character.
+QString SerialDisplayText(std::span<const std::uint8_t> serial);
+
+}  // namespace tarnwick

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "request/SerialEncoding.h"
+
+namespace tarnwick {
+namespace {
+
+// Switches LC_CTYPE for one test and puts the previous one back.
+class CtypeLocale {
+  public:
+    explicit CtypeLocale(const char* name) : previous_(std::setlocale(LC_CTYPE, nullptr)) {
+        if (std::setlocale(LC_CTYPE, name) == nullptr) {
+            ADD_FAILURE() << "locale " << name << " is not installed";
+        }
+    }
+    ~CtypeLocale() { std::setlocale(LC_CTYPE, previous_.c_str()); }
+    CtypeLocale(const CtypeLocale&) = delete;
+    CtypeLocale& operator=(const CtypeLocale&) = delete;
+
+  private:
+    std::string previous_;
+};
+
+std::vector<std::uint8_t> BytesOf(const std::variant<SerialBytes, SerialEncodingError>& result) {
+    const auto* bytes = std::get_if<SerialBytes>(&result);
+    if (bytes == nullptr) {
+        ADD_FAILURE() << "expected bytes, got error " << static_cast<int>(std::get<1>(result));
+        return {};
+    }
+    return {bytes->bytes().begin(), bytes->bytes().end()};
+}
+
+TEST(EncodeSerial, TextThatFitsGivesTheLocalesBytes) {
+    const struct {
+        const char* locale;
+        QString text;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"C", "", {}},
+        {"C", "Ab-12", {0x41, 0x62, 0x2D, 0x31, 0x32}},
+        {"C",
+         "0123456789ABCDEF",
+         {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'}},
+        {"C.UTF-8", QString::fromUtf8("X\u00e9"), {0x58, 0xC3, 0xA9}},
+        {"C.UTF-8",
+         QString(8, QChar(0xE9)),
+         {0xC3, 0xA9, 0xC3, 0xA9, 0xC3, 0xA9, 0xC3, 0xA9, 0xC3, 0xA9, 0xC3, 0xA9, 0xC3, 0xA9, 0xC3,
+          0xA9}},
+        {"C.UTF-8", QString::fromUtf8("\U0001D11E"), {0xF0, 0x9D, 0x84, 0x9E}},
+    };
+    for (const auto& c : cases) {
+        CtypeLocale locale(c.locale);
+        EXPECT_EQ(BytesOf(EncodeSerial(c.text)), c.bytes)
+            << c.locale << " " << c.text.toStdString();
+    }
+}
+
+TEST(EncodeSerial, RefusesWhatTheSerialFieldCannotHold) {
+    const struct {
+        const char* name;
+        const char* locale;
+        QString text;
+        SerialEncodingError error;
+    } cases[] = {
+        {"17 ASCII characters", "C", "0123456789ABCDEFG", SerialEncodingError::TooLong},
+        {"9 two-byte characters", "C.UTF-8", QString(9, QChar(0xE9)), SerialEncodingError::TooLong},
+        {"non-ASCII in the C locale", "C", QString::fromUtf8("AB\u00e9"),
+         SerialEncodingError::NotRepresentable},
+        {"lone surrogate", "C.UTF-8", QString(QChar(0xD834)),
+         SerialEncodingError::NotRepresentable},
+        {"zero character", "C", QString(QChar(0)) + "A", SerialEncodingError::NotRepresentable},
+    };
+    for (const auto& c : cases) {
+        CtypeLocale locale(c.locale);
+        const auto result = EncodeSerial(c.text);
+        ASSERT_TRUE(std::holds_alternative<SerialEncodingError>(result)) << c.name;
+        EXPECT_EQ(std::get<SerialEncodingError>(result), c.error) << c.name;
+    }
+}
+
+TEST(SerialDisplayText, ShowsEachByteAsItsLatin1Character) {
+    const std::uint8_t bytes[] = {0x41, 0xC3, 0xA9, 0xFF, 0x7F};
+    const QString text = SerialDisplayText(bytes);
+    ASSERT_EQ(text.size(), 5);
+    EXPECT_EQ(text, QString::fromUtf8("A\u00c3\u00a9\u00ff\u007f"));
+    EXPECT_TRUE(SerialDisplayText({}).isEmpty());
+}
+
+}  // namespace
+}  // namespace tarnwick
