@@ -247,12 +247,12 @@ bool CTarnwickDlg::isDuplicate(const SerialRecord& stored) const {
 void CTarnwickDlg::appendRecord(const SerialRecord& stored) {
     if (!table_.append(stored)) return;
     unsaved_ = true;
-    redisplay();
+    Redisplay();
 }
 
 // ---- The list ---------------------------------------------------------------------------------
 
-void CTarnwickDlg::redisplay() {
+void CTarnwickDlg::Redisplay() {
     model_.redisplay();
     const bool room = !table_.full();
     for (ControlId id : {IDC_ADD, IDC_READ, IDC_MANUAL, IDC_READ_METHOD})
@@ -283,7 +283,7 @@ void CTarnwickDlg::OnDelete() {
                      })->row();
     table_.remove(last);
     unsaved_ = true;
-    redisplay();
+    Redisplay();
     if (currentIndex_ == table_.count()) --currentIndex_;
     // The current index can point outside the table (no row picked yet, or an Open of an empty
     // request kept an old one): then no row is shown in the boxes.
@@ -300,7 +300,7 @@ void CTarnwickDlg::OnDeleteAll() {
         return;
     table_.clear();
     unsaved_ = true;
-    redisplay();
+    Redisplay();
     currentIndex_ = 0;
     list_->scrollToTop();
     clearFeatureBoxes();
@@ -335,7 +335,7 @@ void CTarnwickDlg::StoreFeatures(const SerialRecord& stored, int index) {
 void CTarnwickDlg::OnFeatureBox() {
     if (currentIndex_ < 0 || currentIndex_ >= kRequestCapacity) return;
     StoreFeatures(table_.slots()[currentIndex_], currentIndex_);
-    redisplay();
+    Redisplay();
 }
 
 // ---- Request file ---------------------------------------------------------------------------
@@ -367,7 +367,7 @@ void CTarnwickDlg::OpenRequest() {
     table_.loadFrom(read.image);
     control<QLineEdit>(IDC_PATH)->setText(path);
     unsaved_ = false;
-    redisplay();
+    Redisplay();
     if (table_.count() == 0) return clearFeatureBoxes();
     currentIndex_ = 0;
     for (QCheckBox* box : featureBoxes_) box->setEnabled(true);
@@ -438,7 +438,7 @@ void CTarnwickDlg::mousePressEvent(QMouseEvent* event) {
 }
 
 void CTarnwickDlg::closeEvent(QCloseEvent* event) {
-    if (unsaved_ && table_.count() > 0 &&
+    if (hasUnsavedChanges() &&
         !context_.prompts.askOkCancel(kDiscardChanges, context_.messageCaption,
                                       Prompts::Icon::Question)) {
         event->ignore();

@@ -39,10 +39,15 @@ class CTarnwickDlg : public QDialog, private RadioReadHost {
 
     const RequestTable& requestTable() const { return table_; }
     int currentIndex() const { return currentIndex_; }
-    // True while the request holds changes not yet written by Generate File.
-    bool hasUnsavedChanges() const { return unsaved_; }
+    // True while the request holds records changed since it was last written or opened.
+    bool hasUnsavedChanges() const { return unsaved_ && table_.count() > 0; }
+    // True while a radio read runs on the timer.
+    bool isReading() const { return readTimer_.isActive(); }
     // Brings the window forward, restored if minimised (another copy was started).
     void bringForward();
+
+    // Shows the table in the list and enables Add and Read while it has room.
+    void Redisplay();
 
     // Handlers of the dialog's events.
     void OnAdd();
@@ -71,7 +76,6 @@ class CTarnwickDlg : public QDialog, private RadioReadHost {
     QString languageText(const char* section, const char* key) const;
     void showFixedMessage(const QString& text);
     void appendRecord(const SerialRecord& stored) override;
-    void redisplay();
     void selectRow(int row);
     void ShowFeatures(const SerialRecord& stored);
     void StoreFeatures(const SerialRecord& stored, int index);

@@ -1,0 +1,95 @@
+// The dialog's work on a full request: adding 1000 serials, redisplaying, writing and opening.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "app/CTarnwickDlg.h"
+#include "app/ControlTable.h"
+#include "gui/support/ScriptedLink.h"
+#include "gui/support/ScriptedPrompts.h"
+
+using namespace tarnwick;
+
+namespace {
+
+struct Dialog {
+    test::ScriptedPrompts prompts;
+    test::ScriptedLink link;
+    CTarnwickDlg dialog{DialogContext{prompts, link, {}, std::nullopt, QStringLiteral("Tarnwick")}};
+
+    Dialog() { dialog.show(); }
+    void add(const QString& serial) {
+        FindControl<QLineEdit>(dialog, IDC_SERIAL)->setText(serial);
+        FindControl<QLineEdit>(dialog, IDC_CONFIRM)->setText(serial);
+        dialog.OnAdd();
+    }
+    void fill() {
+        for (int i = 0; i < kRequestCapacity; ++i)
+            add(QStringLiteral("SN-%1").arg(i, 6, 10, QChar(u'0')));
+    }
+};
+
+void BM_Add1000ThroughTheAddHandler(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto d = std::make_unique<Dialog>();
+        state.ResumeTiming();
+        d->fill();
+        state.PauseTiming();
+        if (d->dialog.requestTable().count() != kRequestCapacity) state.SkipWithError("not full");
+        d.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Add1000ThroughTheAddHandler)->Unit(benchmark::kMillisecond);
+
+void BM_Redisplay1000(benchmark::State& state) {
+    Dialog d;
+    d.fill();
+    for (auto _ : state) d.dialog.Redisplay();
+}
+BENCHMARK(BM_Redisplay1000)->Unit(benchmark::kMicrosecond);
+
+void BM_GenerateFile1000(benchmark::State& state) {
+    QTemporaryDir dir;
+    Dialog d;
+    d.fill();
+    const QString path = dir.filePath(QStringLiteral("bench.sac"));
+    for (auto _ : state) {
+        d.prompts.saveAnswers = {path};
+        d.dialog.GenerateRequest();
+    }
+    if (!d.prompts.shown.isEmpty()) state.SkipWithError("the write failed");
+}
+BENCHMARK(BM_GenerateFile1000)->Unit(benchmark::kMicrosecond);
+
+void BM_Open1000(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.sac"));
+    {
+        Dialog writer;
+        writer.fill();
+        writer.prompts.saveAnswers = {path};
+        writer.dialog.GenerateRequest();
+    }
+    Dialog d;
+    for (auto _ : state) {
+        d.prompts.openAnswers = {path};
+        d.dialog.OpenRequest();
+    }
+    if (d.dialog.requestTable().count() != kRequestCapacity) state.SkipWithError("open failed");
+}
+BENCHMARK(BM_Open1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,253 @@
+// Generate File and Open through the dialog, and closing with unsaved changes.
+#include <QCloseEvent>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "gui/support/DialogFixture.h"
+#include "requestfile/RequestFile.h"
+
+using namespace tarnwick;
+using namespace tarnwick::test;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A request file whose records carry the given plain feature slots 0-2.
+QByteArray FileWithFeatures(const QList<std::array<std::uint8_t, 3>>& features) {
+    RequestTable table;
+    int i = 0;
+    for (const auto& slots : features) {
+        const std::string serial = "F" + std::to_string(i++);
+        SerialRecord plain = DescrambleRecord(MakeSerialRecord(
+            std::span(reinterpret_cast<const std::uint8_t*>(serial.data()), serial.size())));
+        std::copy(slots.begin(), slots.end(), plain.begin());
+        table.append(ScrambleRecord(plain));
+    }
+    const RequestImage bytes = BuildRequestFile(table);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// The boxes' (enabled, checked) states for every row, clicking each in turn.
+QList<QList<bool>> BoxesOfEveryRow(DialogFixture& f) {
+    QList<QList<bool>> out;
+    for (int row = 0; row < f.dialog->requestTable().count(); ++row) {
+        f.clickRows({row});
+        QList<bool> states;
+        for (int n = 0; n < 3; ++n) states << f.box(n)->isEnabled() << f.box(n)->isChecked();
+        out.append(states);
+    }
+    return out;
+}
+
+}  // namespace
+
+class RequestFileTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void init() { QVERIFY(dir_.isValid()); }
+    void generateAtStartWritesAnEmptyRequest();
+    void generateThenOpenGivesTheRequestBack();
+    void openShowsRowZeroAndItsFeatures();
+    void openOfAnEmptyRequest();
+    void rejectedFileChangesNothing_data();
+    void rejectedFileChangesNothing();
+    void unreadableFileShowsTheFileError();
+    void cancelledDialogsDoNothing();
+    void closingAsksOnlyWithUnsavedChanges();
+
+  private:
+    QString path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
+    QTemporaryDir dir_;
+};
+
+void RequestFileTest::generateAtStartWritesAnEmptyRequest() {
+    DialogFixture f;
+    f.prompts.saveAnswers = {path("start.sac")};
+    f.dialog->GenerateRequest();
+    const QByteArray bytes = ReadAll(path("start.sac"));
+    QCOMPARE(bytes.size(), 32016);
+    QCOMPARE(bytes.left(16), QByteArray("S\0A\0C\0\0\0\0\0\0\0\0\0\0\0", 16));
+    QCOMPARE(bytes.mid(16), QByteArray(32000, '\0'));
+    QCOMPARE(f.prompts.shown.size(), 0);
+    const Prompts::FileDialog& dialog = f.prompts.fileDialogs.at(0);
+    QCOMPARE(dialog.filter, QStringLiteral("Licence file(*.sac)"));
+    QCOMPARE(dialog.defaultSuffix, QStringLiteral("sac"));
+    QCOMPARE(dialog.initialName, QStringLiteral("Licence"));
+}
+
+void RequestFileTest::generateThenOpenGivesTheRequestBack() {
+    DialogFixture first;
+    for (const char* s : {"ALPHA", "BRAVO", "CHARLIE", "DELTA"}) first.add(s);
+    first.clickRows({1});
+    first.box(0)->click();
+    first.clickRows({3});
+    first.box(2)->click();
+    first.box(1)->click();
+    first.prompts.saveAnswers = {path("round.sac")};
+    first.dialog->GenerateRequest();
+    QVERIFY(!first.dialog->hasUnsavedChanges());
+    QCOMPARE(first.control<QLineEdit>(IDC_PATH)->text(), QString());
+
+    DialogFixture second;
+    second.add("OTHER");
+    second.prompts.openAnswers = {path("round.sac")};
+    second.dialog->OpenRequest();
+    QCOMPARE(second.serials(), (QStringList{"ALPHA", "BRAVO", "CHARLIE", "DELTA"}));
+    QCOMPARE(second.control<QLineEdit>(IDC_PATH)->text(), path("round.sac"));
+    for (int i = 0; i < kRequestCapacity; ++i)
+        QCOMPARE(second.dialog->requestTable().slots()[i], first.dialog->requestTable().slots()[i]);
+    QCOMPARE(BoxesOfEveryRow(second), BoxesOfEveryRow(first));
+    QCOMPARE(second.prompts.shown.size(), 0);
+}
+
+void RequestFileTest::openShowsRowZeroAndItsFeatures() {
+    WriteAll(path("features.sac"), FileWithFeatures({{0x40, 0x81, 0xC2}, {0xFF, 0xFF, 0x00}}));
+    DialogFixture f;
+    f.prompts.openAnswers = {path("features.sac")};
+    f.dialog->OpenRequest();
+    QCOMPARE(f.dialog->currentIndex(), 0);
+    QCOMPARE(f.list()->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(f.list()->selectionModel()->currentIndex().row(), 0);
+    QVERIFY(f.box(0)->isEnabled() && f.box(0)->isChecked());
+    QVERIFY(!f.box(1)->isEnabled() && f.box(1)->isChecked());
+    QVERIFY(!f.box(2)->isEnabled() && f.box(2)->isChecked());
+    // Slot 2 of row 1 holds a value the boxes do not know: box 2009 keeps its state.
+    f.clickRows({1});
+    QVERIFY(f.box(1)->isEnabled() && !f.box(1)->isChecked());
+    QVERIFY(!f.box(2)->isEnabled() && f.box(2)->isChecked());
+    // A tick on row 0 writes the shown-as-set slot back as asked for.
+    f.clickRows({0});
+    f.box(0)->click();
+    const SerialRecord plain = DescrambleRecord(f.dialog->requestTable().slots()[0]);
+    QCOMPARE(plain[0], std::uint8_t(0xFF));
+    QCOMPARE(plain[1], std::uint8_t(0x41));
+    QCOMPARE(plain[2], std::uint8_t(0x42));
+    f.clickRows({0});
+    QVERIFY(f.box(1)->isEnabled() && f.box(1)->isChecked());
+}
+
+void RequestFileTest::openOfAnEmptyRequest() {
+    WriteAll(path("empty.sac"), FileWithFeatures({}));
+    DialogFixture f;
+    f.add("A");
+    f.clickRows({0});
+    f.prompts.openAnswers = {path("empty.sac")};
+    f.dialog->OpenRequest();
+    QCOMPARE(f.serials(), QStringList());
+    QVERIFY(!f.box(0)->isEnabled() && !f.box(0)->isChecked());
+    QCOMPARE(f.control<QLineEdit>(IDC_PATH)->text(), path("empty.sac"));
+}
+
+void RequestFileTest::rejectedFileChangesNothing_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray valid = FileWithFeatures({{0xFF, 0xFF, 0xFF}});
+    QByteArray count1001 = valid;
+    count1001[8] = char(1001 & 0xFF);
+    count1001[9] = char(1001 >> 8);
+    QByteArray lowerCase = valid;
+    lowerCase[0] = 's';
+    QByteArray noTerminator = valid;
+    noTerminator[6] = 'X';
+    QTest::newRow("count 1001") << count1001;
+    QTest::newRow("magic in other case") << lowerCase;
+    QTest::newRow("character for the terminator") << noTerminator;
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("header only") << valid.left(16);
+    QTest::newRow("one byte short") << valid.left(32015);
+    QTest::newRow("one byte long") << valid + '\0';
+}
+
+void RequestFileTest::rejectedFileChangesNothing() {
+    QFETCH(QByteArray, bytes);
+    WriteAll(path("bad.sac"), bytes);
+    DialogFixture f;
+    f.add("KEEP-1");
+    f.add("KEEP-2");
+    f.clickRows({1});
+    f.box(0)->click();
+    const RequestTable before = f.dialog->requestTable();
+    f.prompts.openAnswers = {path("bad.sac")};
+    f.dialog->OpenRequest();
+    QCOMPARE(f.prompts.shown.size(), 1);
+    QCOMPARE(f.prompts.shown[0].text,
+             QStringLiteral("This file is not a valid licence request file."));
+    QCOMPARE(f.prompts.shown[0].caption, QStringLiteral("ZOR Halvard"));
+    QCOMPARE(f.prompts.shown[0].icon, Prompts::Icon::Exclamation);
+    QCOMPARE(f.serials(), (QStringList{"KEEP-1", "KEEP-2"}));
+    QCOMPARE(f.dialog->requestTable().header(), before.header());
+    for (int i = 0; i < kRequestCapacity; ++i)
+        QCOMPARE(f.dialog->requestTable().slots()[i], before.slots()[i]);
+    QCOMPARE(f.dialog->currentIndex(), 1);
+    QVERIFY(f.box(0)->isEnabled() && f.box(0)->isChecked());
+    QCOMPARE(f.control<QLineEdit>(IDC_PATH)->text(), QString());
+}
+
+void RequestFileTest::unreadableFileShowsTheFileError() {
+    DialogFixture f;
+    f.add("KEEP");
+    f.prompts.openAnswers = {path("missing.sac")};
+    f.dialog->OpenRequest();
+    QCOMPARE(f.prompts.shown.size(), 1);
+    QCOMPARE(f.prompts.shown[0].text, path("missing.sac") + QStringLiteral(" was not found."));
+    QCOMPARE(f.prompts.shown[0].icon, Prompts::Icon::Stop);
+    QCOMPARE(f.prompts.shown[0].caption, QStringLiteral("Tarnwick"));
+    QCOMPARE(f.serials(), QStringList{"KEEP"});
+
+    f.prompts.saveAnswers = {path("no-such-folder/out.sac")};
+    f.dialog->GenerateRequest();
+    QCOMPARE(f.prompts.shown.size(), 2);
+    QCOMPARE(f.prompts.shown[1].icon, Prompts::Icon::Stop);
+    QVERIFY(f.prompts.shown[1].text.contains(path("no-such-folder/out.sac")));
+    QVERIFY(f.dialog->hasUnsavedChanges());
+}
+
+void RequestFileTest::cancelledDialogsDoNothing() {
+    DialogFixture f;
+    f.add("KEEP");
+    const QStringList filesBefore = QDir(dir_.path()).entryList(QDir::Files);
+    f.dialog->GenerateRequest();
+    f.dialog->OpenRequest();
+    QCOMPARE(f.prompts.fileDialogs.size(), 2);
+    QCOMPARE(f.prompts.shown.size(), 0);
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), filesBefore);
+    QCOMPARE(f.serials(), QStringList{"KEEP"});
+    QVERIFY(f.dialog->hasUnsavedChanges());
+}
+
+void RequestFileTest::closingAsksOnlyWithUnsavedChanges() {
+    DialogFixture f;
+    QVERIFY(f.dialog->close());
+    QCOMPARE(f.prompts.shown.size(), 0);
+
+    f.dialog->show();
+    f.add("UNSAVED");
+    f.prompts.okCancelAnswers = {false, true};
+    QVERIFY(!f.dialog->close());
+    QVERIFY(f.dialog->isVisible());
+    QCOMPARE(f.prompts.shown.size(), 1);
+    QCOMPARE(f.prompts.shown[0].icon, Prompts::Icon::Question);
+    QVERIFY(f.dialog->close());
+    QVERIFY(!f.dialog->isVisible());
+
+    // Written out, or just opened: nothing to lose.
+    f.dialog->show();
+    f.prompts.saveAnswers = {path("saved.sac")};
+    f.dialog->GenerateRequest();
+    f.prompts.shown.clear();
+    QVERIFY(f.dialog->close());
+    QCOMPARE(f.prompts.shown.size(), 0);
+}
+
+QTEST_MAIN(RequestFileTest)
+#include "request_file_test.moc"
