@@ -8,16 +8,16 @@ namespace {
 
 constexpr std::size_t kCountOffset = 8;
 
-std::uint16_t StoredCount(const RequestHeader& header) {
+}  // namespace
+
+std::uint16_t HeaderCount(std::span<const std::uint8_t, kRequestHeaderSize> header) {
     return static_cast<std::uint16_t>(header[kCountOffset] | (header[kCountOffset + 1] << 8));
 }
-
-}  // namespace
 
 std::uint16_t RequestTable::count() const {
     // Only a validated image is loaded, but the slots are never read past their end whatever
     // the header holds.
-    return std::min(StoredCount(header_), kRequestCapacity);
+    return std::min(HeaderCount(header_), kRequestCapacity);
 }
 
 void RequestTable::setCount(std::uint16_t count) {
@@ -77,7 +77,7 @@ void RequestTable::loadFrom(std::span<const std::uint8_t, kRequestImageSize> ima
         std::copy_n(image.begin() + kRequestHeaderSize + i * kRecordSize, kRecordSize,
                     slots_[i].begin());
     }
-    assert(StoredCount(header_) <= kRequestCapacity);
+    assert(HeaderCount(header_) <= kRequestCapacity);
 }
 
 }  // namespace tarnwick

@@ -16,6 +16,9 @@ inline constexpr std::size_t kRequestImageSize =
 using RequestHeader = std::array<std::uint8_t, kRequestHeaderSize>;
 using RequestImage = std::array<std::uint8_t, kRequestImageSize>;
 
+// The record count a request header holds: bytes 8-9, little-endian, not checked.
+std::uint16_t HeaderCount(std::span<const std::uint8_t, kRequestHeaderSize> header);
+
 // The request being prepared: a 16-byte header whose bytes 8-9 hold the count (little-endian),
 // and 1000 slots of stored records. It is laid out like the request file, so the same store is
 // also the request's image: nothing needs mirroring after a change.

@@ -1,0 +1,112 @@
+#include "requestfile/FileError.h"
+
+#include <cerrno>
+
+namespace tarnwick {
+namespace {
+
+FileError FileErrorFromQt(QFileDevice::FileError error) {
+    switch (error) {
+        case QFileDevice::NoError:
+            return FileError::None;
+        case QFileDevice::PermissionsError:
+            return FileError::AccessDenied;
+        case QFileDevice::PositionError:
+            return FileError::SeekFailed;
+        default:
+            return FileError::Generic;
+    }
+}
+
+// A cause outside the enumeration (a cast from a stored number) reads as Generic.
+const char* TextTemplate(FileError cause) {
+    switch (cause) {
+        case FileError::None:
+            return "No error occurred.";
+        case FileError::Generic:
+            break;
+        case FileError::FileNotFound:
+            return "%1 was not found.";
+        case FileError::BadPath:
+            return "%1 contains an invalid path.";
+        case FileError::TooManyOpenFiles:
+            return "%1 could not be opened because there are too many open files.";
+        case FileError::AccessDenied:
+            return "Access to %1 was denied.";
+        case FileError::InvalidFileHandle:
+            return "An invalid file handle was associated with %1.";
+        case FileError::RemoveCurrentFolder:
+            return "%1 could not be removed because it is the current directory.";
+        case FileError::FolderFull:
+            return "%1 could not be created because the directory is full.";
+        case FileError::SeekFailed:
+            return "Seek failed on %1";
+        case FileError::HardwareIo:
+            return "A hardware I/O error was reported while accessing %1.";
+        case FileError::SharingViolation:
+            return "A sharing violation occurred while accessing %1.";
+        case FileError::LockingViolation:
+            return "A locking violation occurred while accessing %1.";
+        case FileError::DiskFull:
+            return "Disk full while accessing %1.";
+        case FileError::EndOfFile:
+            return "An attempt was made to access %1 past its end.";
+    }
+    return "An unknown error occurred while accessing %1.";
+}
+
+}  // namespace
+
+FileError FileErrorFromErrno(int error) {
+    switch (error) {
+        case 0:
+            return FileError::None;
+        case ENOENT:
+            return FileError::FileNotFound;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case EINVAL:
+        case ELOOP:
+            return FileError::BadPath;
+        case EMFILE:
+        case ENFILE:
+            return FileError::TooManyOpenFiles;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+            return FileError::AccessDenied;
+        case EBADF:
+            return FileError::InvalidFileHandle;
+        case ESPIPE:
+            return FileError::SeekFailed;
+        case EIO:
+        case ENXIO:
+        case ENODEV:
+            return FileError::HardwareIo;
+        case ETXTBSY:
+        case EBUSY:
+            return FileError::SharingViolation;
+        case ENOLCK:
+        case EDEADLK:
+            return FileError::LockingViolation;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return FileError::DiskFull;
+        default:
+            return FileError::Generic;
+    }
+}
+
+FileError FileFailure(int errorNumber, QFileDevice::FileError deviceError) {
+    const FileError cause =
+        errorNumber != 0 ? FileErrorFromErrno(errorNumber) : FileErrorFromQt(deviceError);
+    return cause == FileError::None ? FileError::Generic : cause;
+}
+
+QString FileErrorText(FileError cause, const QString& fileName) {
+    return QString::fromLatin1(TextTemplate(cause)).replace(QLatin1String("%1"), fileName);
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "request/FeatureSelection.h"
+#include "request/RequestTable.h"
+#include "request/SerialRecord.h"
+#include "requestfile/FileError.h"
+#include "requestfile/RequestFile.h"
+#include "requestfile/RequestFileIo.h"
+
+namespace tarnwick {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Outcome = RequestFileRead::Outcome;
+
+constexpr std::uint8_t kMagic[] = {0x53, 0x00, 0x41, 0x00, 0x43, 0x00, 0x00, 0x00};
+
+SerialRecord Record(std::string_view serial) {
+    return MakeSerialRecord(
+        std::span(reinterpret_cast<const std::uint8_t*>(serial.data()), serial.size()));
+}
+
+void WriteBytes(const QString& path, std::span<const std::uint8_t> bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())),
+        static_cast<qint64>(bytes.size()));
+}
+
+Bytes ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray data = file.readAll();
+    return Bytes(data.begin(), data.end());
+}
+
+QStringList Entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                               QDir::NoDotAndDotDot);
+}
+
+// A request of three records as Generate File writes it.
+Bytes ThreeRecordRequest() {
+    RequestTable table;
+    for (const char* serial : {"751TQA1234", "751TQA1235", "ZX-0009"}) {
+        table.append(Record(serial));
+    }
+    const RequestImage image = BuildRequestFile(table);
+    return Bytes(image.begin(), image.end());
+}
+
+void SetCount(Bytes& b, unsigned count) {
+    b[8] = static_cast<std::uint8_t>(count);
+    b[9] = static_cast<std::uint8_t>(count >> 8);
+}
+
+struct Candidate {
+    const char* name;
+    void (*change)(Bytes&);
+    bool accepted;
+};
+
+const Candidate kCandidates[] = {
+    {"three records as written", [](Bytes&) {}, true},
+    {"count 0", [](Bytes& b) { SetCount(b, 0); }, true},
+    {"count 1000", [](Bytes& b) { SetCount(b, 1000); }, true},
+    {"reserved bytes set", [](Bytes& b) { std::fill(b.begin() + 10, b.begin() + 16, 0xA5); }, true},
+    {"count 1001", [](Bytes& b) { SetCount(b, 1001); }, false},
+    {"count 0xFFFF", [](Bytes& b) { SetCount(b, 0xFFFF); }, false},
+    {"magic in lower case", [](Bytes& b) { std::copy_n("s\0a\0c", 5, b.begin()); }, false},
+    {"one letter of the magic in lower case", [](Bytes& b) { b[2] = 'a'; }, false},
+    {"a further character where the terminator belongs", [](Bytes& b) { b[6] = 'X'; }, false},
+    {"terminator's high byte set", [](Bytes& b) { b[7] = 0x01; }, false},
+    {"magic as 8-bit text", [](Bytes& b) { std::copy_n("SAC\0\0\0\0", 8, b.begin()); }, false},
+    {"empty", [](Bytes& b) { b.clear(); }, false},
+    {"header only", [](Bytes& b) { b.resize(16); }, false},
+    {"one byte short", [](Bytes& b) { b.resize(32015); }, false},
+    {"one byte long", [](Bytes& b) { b.push_back(0); }, false},
+    {"twice as long", [](Bytes& b) { b.resize(2 * kRequestFileSize); }, false},
+};
+
+// Validation and the read from disk agree on every candidate, and an accepted file is read byte
+// for byte.
+TEST(RequestFileTest, AcceptsOnlyRequestFilesWhenValidatedAndWhenRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("candidate.sac");
+    for (const Candidate& candidate : kCandidates) {
+        SCOPED_TRACE(candidate.name);
+        Bytes bytes = ThreeRecordRequest();
+        candidate.change(bytes);
+        EXPECT_EQ(IsValidRequestFile(bytes), candidate.accepted);
+
+        WriteBytes(path, bytes);
+        const RequestFileRead read = ReadRequestFile(path);
+        EXPECT_EQ(read.outcome, candidate.accepted ? Outcome::Accepted : Outcome::Rejected);
+        EXPECT_EQ(read.error, FileError::None);
+        if (candidate.accepted) {
+            EXPECT_TRUE(
+                std::equal(read.image.begin(), read.image.end(), bytes.begin(), bytes.end()));
+        }
+    }
+}
+
+TEST(RequestFileTest, RefusesWhatIsNotARegularFileWithoutReadingIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath("pipe.sac");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.sac"));
+
+    // A FIFO without a writer would block a plain read for ever.
+    EXPECT_EQ(ReadRequestFile(fifo).outcome, Outcome::Rejected);
+    EXPECT_EQ(ReadRequestFile(dir.filePath("folder.sac")).outcome, Outcome::Rejected);
+}
+
+TEST(RequestFileTest, GenerateOfAnEmptyTableIsMagicCountZeroAndZeroSlots) {
+    RequestImage expected{};
+    std::copy(std::begin(kMagic), std::end(kMagic), expected.begin());
+    EXPECT_EQ(BuildRequestFile(RequestTable{}), expected);
+}
+
+// The table's own header is never copied: an opened file's reserved bytes or a header that the
+// table never had do not reach the generated file.
+TEST(RequestFileTest, GenerateBuildsTheHeaderFromMagicAndCountOnly) {
+    Bytes opened = ThreeRecordRequest();
+    std::fill(opened.begin() + 10, opened.begin() + 16, 0xA5);
+    RequestTable table;
+    table.loadFrom(std::span<const std::uint8_t, kRequestImageSize>(opened.data(), opened.size()));
+
+    const RequestImage generated = BuildRequestFile(table);
+    EXPECT_TRUE(std::equal(generated.begin(), generated.begin() + 10, opened.begin()));
+    EXPECT_TRUE(std::all_of(generated.begin() + 10, generated.begin() + 16,
+                            [](std::uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(std::equal(generated.begin() + 16, generated.end(), opened.begin() + 16));
+}
+
+// Generate over a longer earlier file, then Open: the same count and all 1000 slots come back,
+// also a slot above the count that keeps old bytes after a Delete.
+TEST(RequestFileTest, GenerateThenOpenGivesBackTheTable) {
+    RequestTable table;
+    for (const char* serial : {"A1", "B22", "C333", "D4444"}) {
+        table.append(Record(serial));
+    }
+    table.store(2, WithFeatures(table.slots()[2], {true, false, true}));
+    table.remove(1);
+    ASSERT_EQ(table.count(), 3);
+    ASSERT_NE(table.slots()[3], SerialRecord{});
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("Licence.sac");
+    WriteBytes(path, Bytes(40000, 0x5A));
+    ASSERT_EQ(WriteRequestFile(path, BuildRequestFile(table)), FileError::None);
+    EXPECT_EQ(QFileInfo(path).size(), static_cast<qint64>(kRequestFileSize));
+
+    const RequestFileRead read = ReadRequestFile(path);
+    ASSERT_EQ(read.outcome, Outcome::Accepted);
+    RequestTable opened;
+    opened.loadFrom(read.image);
+    EXPECT_EQ(opened.count(), table.count());
+    EXPECT_TRUE(std::ranges::equal(opened.slots(), table.slots()));
+}
+
+// Writes through the real save file until room bytes are gone, then fails with errorNumber set,
+// as a full disk or a pulled stick would.
+class FailingSaveFile : public QSaveFile {
+  public:
+    FailingSaveFile(const QString& name, qint64 room, int errorNumber)
+        : QSaveFile(name), room_(room), errorNumber_(errorNumber) {}
+
+  protected:
+    qint64 writeData(const char* data, qint64 len) override {
+        if (room_ == 0) {
+            errno = errorNumber_;
+            return -1;
+        }
+        const qint64 written = QSaveFile::writeData(data, std::min(len, room_));
+        room_ -= written;
+        return written;
+    }
+
+  private:
+    qint64 room_;
+    int errorNumber_;
+};
+
+TEST(RequestFileTest, FailedWriteKeepsTheEarlierFileAndLeavesNoTemporary) {
+    struct Case {
+        qint64 room;
+        int errorNumber;
+        FileError expected;
+        bool earlierFile;
+    };
+    const Case cases[] = {
+        {0, ENOSPC, FileError::DiskFull, true},      {16, EIO, FileError::HardwareIo, true},
+        {16000, EDQUOT, FileError::DiskFull, true},  {32015, 0, FileError::Generic, true},
+        {16000, ENOSPC, FileError::DiskFull, false},
+    };
+    const Bytes earlier(500, 0x3C);
+    const RequestImage request = BuildRequestFile(RequestTable{});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "room " << c.room << ", earlier file " << c.earlierFile);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("Licence.sac");
+        if (c.earlierFile) {
+            WriteBytes(path, earlier);
+        }
+
+        FailingSaveFile file(path, c.room, c.errorNumber);
+        EXPECT_EQ(WriteRequestFile(file, request), c.expected);
+
+        if (c.earlierFile) {
+            EXPECT_EQ(ReadBytes(path), earlier);
+            EXPECT_EQ(Entries(dir.path()), QStringList{"Licence.sac"});
+        } else {
+            EXPECT_TRUE(Entries(dir.path()).isEmpty());
+        }
+    }
+}
+
+TEST(RequestFileTest, ReportsTheCauseOfFailedOpensAndWrites) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plainFile = dir.filePath("notes.txt");
+    WriteBytes(plainFile, Bytes(10, 0x41));
+    const RequestImage request = BuildRequestFile(RequestTable{});
+
+    const RequestFileRead missing = ReadRequestFile(dir.filePath("missing.sac"));
+    EXPECT_EQ(missing.outcome, Outcome::Failed);
+    EXPECT_EQ(missing.error, FileError::FileNotFound);
+    EXPECT_EQ(ReadRequestFile(plainFile + "/Licence.sac").error, FileError::BadPath);
+    EXPECT_EQ(WriteRequestFile(dir.filePath("missing/Licence.sac"), request),
+              FileError::FileNotFound);
+}
+
+TEST(RequestFileTest, ReportsAccessDeniedWithoutPermission) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind root";
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString locked = dir.filePath("locked");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
+    const QString earlierPath = locked + "/Licence.sac";
+    const Bytes earlier(500, 0x3C);
+    WriteBytes(earlierPath, earlier);
+    ASSERT_EQ(::chmod(QFile::encodeName(earlierPath).constData(), 0200), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0500), 0);
+
+    EXPECT_EQ(ReadRequestFile(earlierPath).error, FileError::AccessDenied);
+    EXPECT_EQ(WriteRequestFile(locked + "/New.sac", BuildRequestFile(RequestTable{})),
+              FileError::AccessDenied);
+    EXPECT_EQ(Entries(locked), QStringList{"Licence.sac"});
+
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(earlierPath).constData(), 0600), 0);
+    EXPECT_EQ(ReadBytes(earlierPath), earlier);
+}
+
+TEST(RequestFileTest, ErrorTextsNameTheFile) {
+    const QString name = "/home/ann/Licence.sac";
+    const std::pair<FileError, const char*> cases[] = {
+        {FileError::None, "No error occurred."},
+        {FileError::Generic, "An unknown error occurred while accessing /home/ann/Licence.sac."},
+        {FileError::FileNotFound, "/home/ann/Licence.sac was not found."},
+        {FileError::BadPath, "/home/ann/Licence.sac contains an invalid path."},
+        {FileError::TooManyOpenFiles,
+         "/home/ann/Licence.sac could not be opened because there are too many open files."},
+        {FileError::AccessDenied, "Access to /home/ann/Licence.sac was denied."},
+        {FileError::InvalidFileHandle,
+         "An invalid file handle was associated with /home/ann/Licence.sac."},
+        {FileError::RemoveCurrentFolder,
+         "/home/ann/Licence.sac could not be removed because it is the current directory."},
+        {FileError::FolderFull,
+         "/home/ann/Licence.sac could not be created because the directory is full."},
+        {FileError::SeekFailed, "Seek failed on /home/ann/Licence.sac"},
+        {FileError::HardwareIo,
+         "A hardware I/O error was reported while accessing /home/ann/Licence.sac."},
+        {FileError::SharingViolation,
+         "A sharing violation occurred while accessing /home/ann/Licence.sac."},
+        {FileError::LockingViolation,
+         "A locking violation occurred while accessing /home/ann/Licence.sac."},
+        {FileError::DiskFull, "Disk full while accessing /home/ann/Licence.sac."},
+        {FileError::EndOfFile, "An attempt was made to access /home/ann/Licence.sac past its end."},
+    };
+    for (const auto& [cause, text] : cases) {
+        EXPECT_EQ(FileErrorText(cause, name), QString::fromLatin1(text));
+    }
+    // A name that itself looks like a placeholder is shown as it is.
+    EXPECT_EQ(FileErrorText(FileError::DiskFull, "/tmp/%2 100%1.sac"),
+              "Disk full while accessing /tmp/%2 100%1.sac.");
+}
+
+}  // namespace
+}  // namespace tarnwick
