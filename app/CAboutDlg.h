@@ -7,7 +7,7 @@ namespace tarnwick {
 // The About box: the program's icon, name and version.
 class CAboutDlg : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 };
 

@@ -33,7 +33,7 @@ struct DialogContext {
 // file and the radio read. Its handlers are thin: the logic lives in the core library.
 class CTarnwickDlg : public QDialog, private RadioReadHost {
     Q_OBJECT
-  public:
+public:
     explicit CTarnwickDlg(DialogContext context, QWidget* parent = nullptr);
     ~CTarnwickDlg() override;
 
@@ -63,13 +63,13 @@ class CTarnwickDlg : public QDialog, private RadioReadHost {
     void OnConfirmLostFocus();
     void OnTimer(int id);
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     void createControls();
     void initDialog();
     void routeEvents();

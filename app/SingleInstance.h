@@ -13,7 +13,7 @@ namespace tarnwick {
 // bring its window forward, and ends.
 class SingleInstance : public QObject {
     Q_OBJECT
-  public:
+public:
     // folder holds the lock file and the socket; by default the user's runtime folder.
     explicit SingleInstance(QString folder = {});
     ~SingleInstance() override;
@@ -22,11 +22,11 @@ class SingleInstance : public QObject {
     // to come forward (or could not be reached) and this copy should end.
     bool claim();
 
-  Q_SIGNALS:
+Q_SIGNALS:
     // Another copy was started: the window should come forward.
     void activationRequested();
 
-  private:
+private:
     bool listen();
     bool askRunningCopy();
 

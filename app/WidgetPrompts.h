@@ -9,7 +9,7 @@ namespace tarnwick {
 
 // Prompts shown with the platform's message boxes and file dialogs, owned by a window.
 class WidgetPrompts : public Prompts {
-  public:
+public:
     void setOwner(QWidget* owner) { owner_ = owner; }
 
     void message(const QString& text, const QString& caption, Icon icon) override;
@@ -17,7 +17,7 @@ class WidgetPrompts : public Prompts {
     QString openFileName(const FileDialog& dialog) override;
     QString saveFileName(const FileDialog& dialog) override;
 
-  private:
+private:
     QPointer<QWidget> owner_;
 };
 

@@ -19,7 +19,8 @@ public:
     // Returns at once. Copies a reply that has come for the last write into buffer (at most
     // length bytes) and returns how many; returns 0 and leaves nothing that could pass the reply
     // check when none has come.
-    virtual int ReadMassStorage(std::int32_t handle, std::uint8_t* buffer, std::uint16_t length) = 0;
+    virtual int ReadMassStorage(std::int32_t handle, std::uint8_t* buffer,
+                                std::uint16_t length) = 0;
     // Hands one frame to the radio; returns the number of bytes accepted (0 on failure).
     virtual int WriteMassStorage(std::int32_t handle, const std::uint8_t* buffer,
                                  std::uint16_t length) = 0;

@@ -11,7 +11,7 @@ namespace tarnwick {
 
 // What the radio read needs from the dialog that runs it.
 class RadioReadHost {
-  public:
+public:
     virtual ~RadioReadHost() = default;
 
     virtual std::uint16_t requestCount() const = 0;
@@ -30,7 +30,7 @@ class RadioReadHost {
 // Reads a radio's serial number: sends the identity query, polls on each tick, resends once on a
 // timeout, moves on through the command sets, and gives up silently after 20 sends.
 class RadioRead {
-  public:
+public:
     static constexpr int kTimeoutTicks = 10;
     static constexpr std::uint16_t kResendsPerSet = 1;
     static constexpr std::uint8_t kAdvanceLimit = 9;
@@ -45,7 +45,7 @@ class RadioRead {
 
     std::uint8_t stepIndex() const { return step_; }
 
-  private:
+private:
     void send();
     void timeOut();
     void giveUp();

@@ -14,7 +14,7 @@ namespace tarnwick {
 class RequestListModel : public QAbstractTableModel {
     Q_OBJECT
 
-  public:
+public:
     enum Column { NumberColumn = 0, SerialColumn = 1, ColumnCount = 2 };
 
     explicit RequestListModel(const RequestTable& table, QObject* parent = nullptr);
@@ -30,7 +30,7 @@ class RequestListModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-  private:
+private:
     const RequestTable& table_;
     std::array<QString, ColumnCount> headers_;
 };

@@ -23,7 +23,7 @@ std::uint16_t HeaderCount(std::span<const std::uint8_t, kRequestHeaderSize> head
 // and 1000 slots of stored records. It is laid out like the request file, so the same store is
 // also the request's image: nothing needs mirroring after a change.
 class RequestTable {
-  public:
+public:
     std::uint16_t count() const;
     bool full() const { return count() >= kRequestCapacity; }
 
@@ -46,7 +46,7 @@ class RequestTable {
     void copyTo(std::span<std::uint8_t, kRequestImageSize> image) const;
     void loadFrom(std::span<const std::uint8_t, kRequestImageSize> image);
 
-  private:
+private:
     void setCount(std::uint16_t count);
 
     RequestHeader header_{};

@@ -13,13 +13,13 @@ namespace tarnwick {
 
 // A serial number as the bytes that go into a record's serial field.
 class SerialBytes {
-  public:
+public:
     std::span<const std::uint8_t> bytes() const { return std::span(bytes_).first(size_); }
 
     // False when the field is already full.
     bool push(std::uint8_t byte);
 
-  private:
+private:
     std::array<std::uint8_t, kSerialSize> bytes_{};
     std::size_t size_ = 0;
 };

@@ -13,7 +13,7 @@ namespace tarnwick {
 namespace {
 
 class FileDescriptor {
-  public:
+public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor() {
         if (fd_ >= 0) {
@@ -25,7 +25,7 @@ class FileDescriptor {
 
     int get() const { return fd_; }
 
-  private:
+private:
     int fd_;
 };
 

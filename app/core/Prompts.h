@@ -7,7 +7,7 @@ namespace tarnwick {
 // Every message box and file dialog of the program goes through this interface, so tests can
 // script the answers and see what was shown.
 class Prompts {
-  public:
+public:
     enum class Icon { Exclamation, Question, Stop };
 
     struct FileDialog {

@@ -13,7 +13,7 @@
 namespace {
 
 class SingleInstanceTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(runtime_.isValid()); }
     void TearDown() override {
         for (auto& p : processes_) {

@@ -14,7 +14,7 @@ using namespace tarnwick::test;
 
 class MainDialogTest : public QObject {
     Q_OBJECT
-  private Q_SLOTS:
+private Q_SLOTS:
     void startingState_data();
     void startingState();
     void everyControlHasAnAccessibleName();

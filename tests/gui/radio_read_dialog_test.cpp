@@ -28,7 +28,7 @@ std::vector<std::uint8_t> IdentityReplyFrame(std::string_view model, std::string
 
 class RadioReadDialogTest : public QObject {
     Q_OBJECT
-  private Q_SLOTS:
+private Q_SLOTS:
     void readAppendsTheRadiosSerial();
     void serialReadTwiceIsADuplicate();
     void noLinkShowsTheMessageAndStartsNothing();

@@ -54,7 +54,7 @@ QList<QList<bool>> BoxesOfEveryRow(DialogFixture& f) {
 
 class RequestFileTest : public QObject {
     Q_OBJECT
-  private Q_SLOTS:
+private Q_SLOTS:
     void init() { QVERIFY(dir_.isValid()); }
     void generateAtStartWritesAnEmptyRequest();
     void generateThenOpenGivesTheRequestBack();
@@ -66,7 +66,7 @@ class RequestFileTest : public QObject {
     void cancelledDialogsDoNothing();
     void closingAsksOnlyWithUnsavedChanges();
 
-  private:
+private:
     QString path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
     QTemporaryDir dir_;
 };

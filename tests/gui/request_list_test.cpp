@@ -33,7 +33,7 @@ QList<bool> Enabled(const DialogFixture& f, std::initializer_list<ControlId> ids
 
 class RequestListTest : public QObject {
     Q_OBJECT
-  private Q_SLOTS:
+private Q_SLOTS:
     void addRefusesWithTheFixedMessages();
     void addShowsTheSerialDecoded();
     void serialLongerThanTheFieldIsRefused();

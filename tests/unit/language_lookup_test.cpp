@@ -13,7 +13,7 @@ using namespace tarnwick;
 namespace {
 
 class LanguageLookupTest : public ::testing::Test {
-  protected:
+protected:
     QString write(const QString& name, const QByteArray& bytes) {
         const QString path = dir_.filePath(name);
         QFile file(path);

@@ -41,7 +41,7 @@ Radio Answering(std::uint16_t command, std::string_view model, Bytes serial) {
 }
 
 class ScriptedLink : public RadioLink {
-  public:
+public:
     static constexpr std::int32_t kHandle = 7;
 
     void Enum_MassStorage_Dev() override { ++enums; }
@@ -82,7 +82,7 @@ class ScriptedLink : public RadioLink {
 };
 
 class FakeHost : public RadioReadHost {
-  public:
+public:
     std::uint16_t requestCount() const override {
         return static_cast<std::uint16_t>(filled + records.size());
     }

@@ -180,11 +180,11 @@ TEST(RequestFileTest, GenerateThenOpenGivesBackTheTable) {
 // Writes through the real save file until room bytes are gone, then fails with errorNumber set,
 // as a full disk or a pulled stick would.
 class FailingSaveFile : public QSaveFile {
-  public:
+public:
     FailingSaveFile(const QString& name, qint64 room, int errorNumber)
         : QSaveFile(name), room_(room), errorNumber_(errorNumber) {}
 
-  protected:
+protected:
     qint64 writeData(const char* data, qint64 len) override {
         if (room_ == 0) {
             errno = errorNumber_;
@@ -195,7 +195,7 @@ class FailingSaveFile : public QSaveFile {
         return written;
     }
 
-  private:
+private:
     qint64 room_;
     int errorNumber_;
 };

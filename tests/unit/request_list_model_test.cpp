@@ -12,7 +12,7 @@ SerialRecord AddedRecord(std::string_view serial) {
 }
 
 class RequestListModelTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         for (std::string_view serial : {"SN-1", "0123456789ABCDEF", "\xC3\xA9t\xE9"}) {
             ASSERT_TRUE(table.append(AddedRecord(serial)));

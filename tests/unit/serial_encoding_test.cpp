@@ -11,7 +11,7 @@ namespace {
 
 // Switches LC_CTYPE for one test and puts the previous one back.
 class CtypeLocale {
-  public:
+public:
     explicit CtypeLocale(const char* name) : previous_(std::setlocale(LC_CTYPE, nullptr)) {
         if (std::setlocale(LC_CTYPE, name) == nullptr) {
             ADD_FAILURE() << "locale " << name << " is not installed";
@@ -21,7 +21,7 @@ class CtypeLocale {
     CtypeLocale(const CtypeLocale&) = delete;
     CtypeLocale& operator=(const CtypeLocale&) = delete;
 
-  private:
+private:
     std::string previous_;
 };
 

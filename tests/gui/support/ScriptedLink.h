@@ -10,7 +10,7 @@ namespace tarnwick::test {
 
 // A radio link whose open result and replies the test sets.
 class ScriptedLink : public RadioLink {
-  public:
+public:
     std::int32_t openResult = 7;
     int opens = 0;
     int writes = 0;

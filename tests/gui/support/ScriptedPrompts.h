@@ -10,7 +10,7 @@ namespace tarnwick::test {
 
 // Prompts that record what was shown and give scripted answers.
 class ScriptedPrompts : public Prompts {
-  public:
+public:
     struct Shown {
         QString text;
         QString caption;

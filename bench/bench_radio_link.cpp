@@ -1,0 +1,132 @@
+// The radio link seen from the dialog's 10 ms timer: what one poll costs while the link's worker
+// is busy with the disk, and how many ticks a read takes against a radio that answers at once.
+// Both run the real link against the radio emulator built beside this program.
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "radio/CommandTable.h"
+#include "radio/FramePacker.h"
+#include "radio/MassStorageLink.h"
+#include "radio/RadioRead.h"
+#include "tools/radio-emulator/EmulatorProcess.h"
+
+namespace tarnwick {
+namespace {
+
+QString EmulatorPath() {
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    return QString::fromStdString((self.parent_path() / "radio-emulator").string());
+}
+
+// A radio emulator on an image in a fresh directory.
+class EmulatedRadio {
+public:
+    explicit EmulatedRadio(const QStringList& options) : emulator_(EmulatorPath()) {
+        started_ = dir_.isValid() &&
+                   emulator_.start(QStringList{"--image", image(), "--create"} + options);
+    }
+    bool started() const { return started_; }
+    QString image() const { return dir_.filePath("radio.img"); }
+
+private:
+    QTemporaryDir dir_;
+    EmulatorProcess emulator_;
+    bool started_ = false;
+};
+
+double Microseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// One ReadMassStorage poll while a command is outstanding: the worker reads the reply mailbox
+// about every millisecond meanwhile, and the poll must never wait for it.
+void BM_PollWhileWorkerBusy(benchmark::State& state) {
+    const EmulatedRadio radio({"--silent"});
+    MassStorageLink link(radio.image().toStdString());
+    link.Enum_MassStorage_Dev();
+    const std::int32_t handle = link.Open_MassStorage_Dev();
+    if (!radio.started() || handle == RadioLink::kNoLink) {
+        state.SkipWithError("the radio emulator or the link did not start");
+        return;
+    }
+    std::array<std::uint8_t, kFrameBufferSize> frame{};
+    const std::uint16_t frameLength =
+        Rap_Command_Package(frame.data(), IdentityQueryCommand(kFirstReadStep), nullptr, 0);
+    link.WriteMassStorage(handle, frame.data(), frameLength);
+
+    std::array<std::uint8_t, RadioRead::kReplyLength> buffer{};
+    std::vector<double> polls;
+    polls.reserve(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(
+            link.ReadMassStorage(handle, buffer.data(), RadioRead::kReplyLength));
+        polls.push_back(Microseconds(std::chrono::steady_clock::now() - start));
+    }
+    std::sort(polls.begin(), polls.end());
+    state.counters["median_us"] = polls[polls.size() / 2];
+    state.counters["p99_us"] = polls[polls.size() * 99 / 100];
+    state.counters["max_us"] = polls.back();
+}
+BENCHMARK(BM_PollWhileWorkerBusy)->Iterations(1'000'000);
+
+class CountingHost : public RadioReadHost {
+public:
+    std::uint16_t requestCount() const override { return 0; }
+    bool isDuplicate(const SerialRecord&) const override { return false; }
+    void appendRecord(const SerialRecord&) override { appended = true; }
+    void startTimer() override { timerRunning = true; }
+    void stopTimer() override { timerRunning = false; }
+    void setReadEnabled(bool) override {}
+    void showNoLink() override {}
+    void showDuplicate() override {}
+    void showTableFull() override {}
+
+    bool appended = false;
+    bool timerRunning = false;
+};
+
+// A whole read at the timer's real period, from Read to the appended record: with a radio that
+// answers at once, the record should come on the first tick.
+void BM_TicksToAppend(benchmark::State& state) {
+    const EmulatedRadio radio({});
+    if (!radio.started()) {
+        state.SkipWithError("the radio emulator did not start");
+        return;
+    }
+    MassStorageLink link(radio.image().toStdString());
+    int totalTicks = 0;
+    int mostTicks = 0;
+    for (auto _ : state) {
+        CountingHost host;
+        RadioRead read(link, host);
+        read.start();
+        int ticks = 0;
+        while (host.timerRunning) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            read.tick();
+            ++ticks;
+        }
+        if (!host.appended) {
+            state.SkipWithError("the read ended without a record");
+            return;
+        }
+        totalTicks += ticks;
+        mostTicks = std::max(mostTicks, ticks);
+    }
+    state.counters["ticks"] = benchmark::Counter(totalTicks, benchmark::Counter::kAvgIterations);
+    state.counters["max_ticks"] = mostTicks;
+}
+BENCHMARK(BM_TicksToAppend)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tarnwick
+
+BENCHMARK_MAIN();

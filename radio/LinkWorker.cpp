@@ -1,0 +1,109 @@
+#include "radio/LinkWorker.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+namespace tarnwick {
+namespace {
+
+constexpr std::chrono::milliseconds kReplyPollPeriod{1};
+
+}  // namespace
+
+LinkWorker::LinkWorker(SectorDevice device, std::uint32_t firstSequence)
+    : device_(std::move(device)), nextSequence_(firstSequence), thread_([this] { run(); }) {}
+
+LinkWorker::~LinkWorker() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+bool LinkWorker::send(std::span<const std::uint8_t> frame) {
+    {
+        const std::lock_guard lock(mutex_);
+        const std::optional<Sector> envelope = EncodeEnvelope(nextSequence_, frame);
+        if (failed_ || !envelope) {
+            return false;
+        }
+        command_ = *envelope;
+        awaitedSequence_ = nextSequence_++;
+        commandQueued_ = true;
+        awaitingReply_ = true;
+        replyReady_ = false;
+    }
+    wake_.notify_one();
+    return true;
+}
+
+int LinkWorker::takeReply(std::uint8_t* buffer, std::uint16_t length) {
+    std::size_t copied = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        if (replyReady_) {
+            copied = std::min<std::size_t>(length, replyLength_);
+            std::memcpy(buffer, reply_.data(), copied);
+            replyReady_ = false;
+        }
+    }
+    std::memset(buffer + copied, 0, length - copied);
+    return static_cast<int>(copied);
+}
+
+void LinkWorker::run() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (commandQueued_) {
+            failed_ = !writeCommand(lock);
+        } else if (awaitingReply_) {
+            failed_ = !pollReply(lock);
+            if (awaitingReply_) {
+                wake_.wait_for(lock, kReplyPollPeriod,
+                               [this] { return stopping_ || commandQueued_; });
+            }
+        } else {
+            wake_.wait(lock, [this] { return stopping_ || commandQueued_; });
+        }
+        if (failed_) {
+            // A disk that failed once (unplugged, truncated image) is not trusted again.
+            commandQueued_ = false;
+            awaitingReply_ = false;
+            return;
+        }
+    }
+}
+
+bool LinkWorker::writeCommand(std::unique_lock<std::mutex>& lock) {
+    const Sector command = command_;
+    commandQueued_ = false;
+    lock.unlock();
+    const bool written = device_.write(kCommandLba, command);
+    lock.lock();
+    return written;
+}
+
+bool LinkWorker::pollReply(std::unique_lock<std::mutex>& lock) {
+    const std::uint32_t awaited = awaitedSequence_;
+    lock.unlock();
+    Sector sector{};
+    const bool read = device_.read(kReplyLba, sector);
+    const std::optional<Envelope> envelope = read ? DecodeEnvelope(sector) : std::nullopt;
+    lock.lock();
+    // A newer command may have been queued meanwhile; then this reply is stale.
+    if (envelope && envelope->sequence == awaited && awaitingReply_ &&
+        awaitedSequence_ == awaited) {
+        std::copy(envelope->frame.begin(), envelope->frame.end(), reply_.begin());
+        replyLength_ = envelope->frame.size();
+        replyReady_ = true;
+        awaitingReply_ = false;
+    }
+    return read;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <thread>
+
+#include "radio/LinkSectors.h"
+#include "radio/SectorDevice.h"
+
+namespace tarnwick {
+
+// The thread that owns an open radio disk: it writes each queued command into the command
+// mailbox, then polls the reply mailbox about every millisecond until the reply carrying the
+// command's sequence number comes. The caller's side never waits for the disk: the lock it takes
+// is never held during I/O.
+class LinkWorker {
+public:
+    LinkWorker(SectorDevice device, std::uint32_t firstSequence);
+    LinkWorker(const LinkWorker&) = delete;
+    LinkWorker& operator=(const LinkWorker&) = delete;
+    ~LinkWorker();
+
+    // Queues frame as the next command; an earlier reply not yet taken is dropped. False when the
+    // frame does not fit an envelope or the disk has failed.
+    bool send(std::span<const std::uint8_t> frame);
+    // Copies the reply to the last command into buffer (at most length bytes, zero-filling the
+    // rest) and returns how many bytes it holds; each reply is delivered once. Returns 0 with the
+    // first length bytes zeroed when no reply is there.
+    int takeReply(std::uint8_t* buffer, std::uint16_t length);
+
+private:
+    void run();
+    // Both return with the lock held; false when the disk has failed.
+    bool writeCommand(std::unique_lock<std::mutex>& lock);
+    bool pollReply(std::unique_lock<std::mutex>& lock);
+
+    SectorDevice device_;  // used by the worker thread only
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::uint32_t nextSequence_;
+    std::uint32_t awaitedSequence_ = 0;
+    Sector command_{};
+    bool commandQueued_ = false;
+    bool awaitingReply_ = false;
+    std::array<std::uint8_t, kMaxEnvelopeFrame> reply_{};
+    std::size_t replyLength_ = 0;
+    bool replyReady_ = false;
+    bool failed_ = false;
+    bool stopping_ = false;
+    std::thread thread_;  // last, so it starts after everything it uses
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,88 @@
+#include "radio/MassStorageLink.h"
+
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "radio/LinkSectors.h"
+#include "radio/RadioDiscovery.h"
+#include "radio/SectorDevice.h"
+
+namespace tarnwick {
+namespace {
+
+// The first sequence number of a link on device, or nothing when device is no radio: one past the
+// reply already in the mailbox, so that reply, left from an earlier run, never passes for the
+// answer to the next command.
+std::optional<std::uint32_t> FirstSequence(SectorDevice& device) {
+    Sector sector{};
+    if (!device.read(kDescriptorLba, sector) || !IsDescriptor(sector) ||
+        !device.read(kReplyLba, sector)) {
+        return std::nullopt;
+    }
+    const std::optional<Envelope> stale = DecodeEnvelope(sector);
+    return stale ? stale->sequence + 1 : 1;
+}
+
+}  // namespace
+
+MassStorageLink::MassStorageLink(std::string devicePath, std::string sysfsRoot)
+    : devicePath_(std::move(devicePath)), sysfsRoot_(std::move(sysfsRoot)) {}
+
+MassStorageLink::~MassStorageLink() = default;
+
+void MassStorageLink::Enum_MassStorage_Dev() {
+    candidates_ = devicePath_.empty() ? FindRemovableUsbDisks(sysfsRoot_)
+                                      : std::vector<std::string>{devicePath_};
+}
+
+std::int32_t MassStorageLink::Open_MassStorage_Dev() {
+    worker_.reset();
+    handle_ = kNoLink;
+    for (const std::string& path : candidates_) {
+        if (!HasRadioDescriptor(path)) {
+            continue;
+        }
+        std::optional<SectorDevice> device =
+            SectorDevice::Open(path, SectorDevice::Access::ReadWriteExclusive);
+        // The descriptor is read again through the writable handle, in case the disk changed
+        // between the two opens.
+        const std::optional<std::uint32_t> sequence =
+            device ? FirstSequence(*device) : std::nullopt;
+        if (sequence) {
+            worker_ = std::make_unique<LinkWorker>(std::move(*device), *sequence);
+            lastHandle_ =
+                lastHandle_ == std::numeric_limits<std::int32_t>::max() ? 1 : lastHandle_ + 1;
+            handle_ = lastHandle_;
+            return handle_;
+        }
+    }
+    return kNoLink;
+}
+
+int MassStorageLink::ReadMassStorage(std::int32_t handle, std::uint8_t* buffer,
+                                     std::uint16_t length) {
+    if (buffer == nullptr) {
+        return 0;
+    }
+    LinkWorker* const link = worker(handle);
+    if (link == nullptr) {
+        std::memset(buffer, 0, length);
+        return 0;
+    }
+    return link->takeReply(buffer, length);
+}
+
+int MassStorageLink::WriteMassStorage(std::int32_t handle, const std::uint8_t* buffer,
+                                      std::uint16_t length) {
+    LinkWorker* const link = worker(handle);
+    return link != nullptr && buffer != nullptr && link->send(std::span(buffer, length)) ? length
+                                                                                         : 0;
+}
+
+LinkWorker* MassStorageLink::worker(std::int32_t handle) const {
+    return handle != kNoLink && handle == handle_ ? worker_.get() : nullptr;
+}
+
+}  // namespace tarnwick

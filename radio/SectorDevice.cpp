@@ -1,0 +1,122 @@
+#include "radio/SectorDevice.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace tarnwick {
+namespace {
+
+constexpr std::size_t kDirectIoAlignment = 4096;
+
+int OpenDescriptor(const std::string& path, SectorDevice::Access access) {
+    // O_NONBLOCK keeps a fifo from blocking the open; it means nothing to disks and files. O_EXCL
+    // without O_CREAT only acts on block devices: it refuses a mounted disk or one held by another.
+    int flags = O_CLOEXEC | O_NONBLOCK | O_DIRECT;
+    switch (access) {
+        case SectorDevice::Access::ReadOnly:
+            flags |= O_RDONLY;
+            break;
+        case SectorDevice::Access::ReadWrite:
+            flags |= O_RDWR;
+            break;
+        case SectorDevice::Access::ReadWriteExclusive:
+            flags |= O_RDWR | O_EXCL;
+            break;
+    }
+    const int fd = ::open(path.c_str(), flags);
+    // The filesystem of an image file may not offer O_DIRECT.
+    return fd < 0 && errno == EINVAL ? ::open(path.c_str(), flags & ~O_DIRECT) : fd;
+}
+
+}  // namespace
+
+void SectorDevice::FreeBuffer::operator()(std::uint8_t* buffer) const {
+    std::free(buffer);
+}
+
+std::optional<SectorDevice> SectorDevice::Open(const std::string& path, Access access) {
+    const int fd = OpenDescriptor(path, access);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    void* memory = nullptr;
+    if (::fstat(fd, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISBLK(status.st_mode)) ||
+        ::posix_memalign(&memory, kDirectIoAlignment, kSectorSize) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return SectorDevice(
+        fd, S_ISREG(status.st_mode),
+        std::unique_ptr<std::uint8_t, FreeBuffer>(static_cast<std::uint8_t*>(memory)));
+}
+
+SectorDevice::SectorDevice(int fd, bool regularFile,
+                           std::unique_ptr<std::uint8_t, FreeBuffer> buffer)
+    : fd_(fd), regularFile_(regularFile), buffer_(std::move(buffer)) {}
+
+SectorDevice::SectorDevice(SectorDevice&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      regularFile_(other.regularFile_),
+      buffer_(std::move(other.buffer_)) {}
+
+SectorDevice& SectorDevice::operator=(SectorDevice&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = std::exchange(other.fd_, -1);
+        regularFile_ = other.regularFile_;
+        buffer_ = std::move(other.buffer_);
+    }
+    return *this;
+}
+
+SectorDevice::~SectorDevice() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+bool SectorDevice::read(std::uint64_t lba, Sector& sector) {
+    if (!transfer(lba, false)) {
+        return false;
+    }
+    std::memcpy(sector.data(), buffer_.get(), kSectorSize);
+    return true;
+}
+
+bool SectorDevice::write(std::uint64_t lba, const Sector& sector) {
+    std::memcpy(buffer_.get(), sector.data(), kSectorSize);
+    return transfer(lba, true);
+}
+
+bool SectorDevice::transfer(std::uint64_t lba, bool writing) {
+    const auto offset = static_cast<off_t>(lba * kSectorSize);
+    for (;;) {
+        const ssize_t done = writing ? ::pwrite(fd_, buffer_.get(), kSectorSize, offset)
+                                     : ::pread(fd_, buffer_.get(), kSectorSize, offset);
+        if (done == static_cast<ssize_t>(kSectorSize)) {
+            return true;
+        }
+        if (done >= 0 || (errno != EINTR && !(errno == EINVAL && dropDirectIo()))) {
+            return false;
+        }
+    }
+}
+
+// An image file's filesystem may accept O_DIRECT at open yet refuse 512-byte transfers; such a
+// file goes on through the page cache, which is coherent for files. Block devices must not.
+bool SectorDevice::dropDirectIo() {
+    const int flags = ::fcntl(fd_, F_GETFL);
+    return regularFile_ && flags >= 0 && (flags & O_DIRECT) != 0 &&
+           ::fcntl(fd_, F_SETFL, flags & ~O_DIRECT) == 0;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,106 @@
+// radio-emulator: a radio on the Tarnwick radio link, for tests and for trying the program
+// without a radio. See --help and docs/radio-link.md.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "radio/LinkSectors.h"
+#include "radio/SectorDevice.h"
+#include "tools/radio-emulator/EmulatorOptions.h"
+#include "tools/radio-emulator/RadioEmulator.h"
+
+namespace {
+
+using namespace tarnwick;
+
+constexpr std::uint64_t kCreatedImageSectors = 64;
+constexpr std::chrono::milliseconds kPollPeriod{1};
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void RequestStop(int) {
+    stopRequested = 1;
+}
+
+void InstallStopHandlers() {
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+// Creates the image when it is missing and makes a file image long enough for the link sectors.
+bool CreateImage(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat status {};
+    constexpr auto kSize = static_cast<off_t>(kCreatedImageSectors * kSectorSize);
+    const bool ok =
+        ::fstat(fd, &status) == 0 &&
+        (!S_ISREG(status.st_mode) || status.st_size >= kSize || ::ftruncate(fd, kSize) == 0);
+    ::close(fd);
+    return ok;
+}
+
+int Serve(const EmulatorOptions& options) {
+    if (options.create && !CreateImage(options.image)) {
+        std::perror(("radio-emulator: cannot create " + options.image).c_str());
+        return 1;
+    }
+    std::optional<SectorDevice> device =
+        SectorDevice::Open(options.image, SectorDevice::Access::ReadWrite);
+    if (!device) {
+        std::fprintf(stderr, "radio-emulator: cannot open %s\n", options.image.c_str());
+        return 1;
+    }
+    RadioEmulator radio(*device, options);
+    if (!radio.start()) {
+        std::fprintf(stderr, "radio-emulator: cannot write the descriptor of %s\n",
+                     options.image.c_str());
+        return 1;
+    }
+    std::printf("%s %s\n", std::string(kEmulatorReadyWord).c_str(), options.image.c_str());
+    std::fflush(stdout);
+    while (stopRequested == 0) {
+        const std::optional<std::uint16_t> answered = radio.poll(RadioEmulator::Clock::now());
+        if (!answered) {
+            std::fprintf(stderr, "radio-emulator: I/O error on %s\n", options.image.c_str());
+            return 1;
+        }
+        if (*answered != 0) {
+            std::printf("answered 0x%04X\n", *answered);
+            std::fflush(stdout);
+        }
+        std::this_thread::sleep_for(kPollPeriod);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
+        std::fputs(kEmulatorUsage, stdout);
+        return 0;
+    }
+    std::string error;
+    const std::optional<EmulatorOptions> options = ParseEmulatorOptions(arguments, error);
+    if (!options) {
+        std::fprintf(stderr, "radio-emulator: %s\n\n%s", error.c_str(), kEmulatorUsage);
+        return 2;
+    }
+    InstallStopHandlers();
+    return Serve(*options);
+}
