@@ -154,7 +154,8 @@ void CTarnwickDlg::routeEvents() {
     onClick(IDC_MANUAL, &CTarnwickDlg::OnManualMethod);
     onClick(IDC_READ_METHOD, &CTarnwickDlg::OnReadMethod);
     confirmEdit_->installEventFilter(this);
-    list_->viewport()->installEventFilter(this);
+    // Emitted once the view has updated its selection for the click.
+    connect(list_, &QAbstractItemView::clicked, this, &CTarnwickDlg::OnListClick);
     connect(&readTimer_, &QTimer::timeout, this, [this] { OnTimer(kReadTimerId); });
 }
 
@@ -458,9 +459,6 @@ bool CTarnwickDlg::eventFilter(QObject* watched, QEvent* event) {
             OnConfirmLostFocus();
             confirming_ = false;
         }
-    } else if (watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease &&
-               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        OnListClick();
     }
     return QDialog::eventFilter(watched, event);
 }

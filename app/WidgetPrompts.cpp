@@ -27,8 +27,7 @@ QString FileDialogResult(QWidget* owner, const Prompts::FileDialog& spec,
     dialog.setNameFilter(spec.filter);
     dialog.setDefaultSuffix(spec.defaultSuffix);
     dialog.selectFile(spec.initialName);
-    // The save dialog asks before it replaces a file (on by default); read-only files are hidden.
-    dialog.setOption(QFileDialog::ReadOnly, false);
+    // The save dialog asks before it replaces a file: QFileDialog does so by default.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void tabOrderFollowsTheControlTable();
     void enterAndEscapeNeverCloseTheWindow();
     void clickOnSurfaceRunsTheConfirmation();
+    void confirmationDoesNotComeBackWhenABoxTakesTheFocus();
     void aboutBoxFromTheSurfaceMenu();
     void withoutLanguageTextsAreEmpty();
 };
@@ -103,6 +104,7 @@ void MainDialogTest::listIsAReportWithTwoColumns() {
     QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(),
              QStringLiteral("Serial Number"));
     QCOMPARE(f.dialog->windowTitle(), QStringLiteral("Tarnwick - Feature Licence Request"));
+    QVERIFY(!f.dialog->windowIcon().availableSizes().isEmpty());
 }
 
 void MainDialogTest::tabOrderFollowsTheControlTable() {
@@ -146,6 +148,40 @@ void MainDialogTest::clickOnSurfaceRunsTheConfirmation() {
     QVERIFY(!confirm->hasFocus());
     QCOMPARE(f.prompts.takeTexts(),
              QStringList{QStringLiteral("The serial number is different, please input again!")});
+}
+
+void MainDialogTest::confirmationDoesNotComeBackWhenABoxTakesTheFocus() {
+    // Prompts that take the activation away from the dialog while their box shows, as a real
+    // message box does, and give it back when it closes.
+    struct BoxLikePrompts : ScriptedPrompts {
+        QWidget* owner = nullptr;
+        void message(const QString& text, const QString& caption, Icon icon) override {
+            ScriptedPrompts::message(text, caption, icon);
+            QWidget box;
+            box.show();
+            QApplication::setActiveWindow(&box);
+            QVERIFY(QTest::qWaitForWindowActive(&box));
+            box.close();
+            QApplication::setActiveWindow(owner);
+            QVERIFY(QTest::qWaitForWindowActive(owner));
+        }
+    } prompts;
+    ScriptedLink link;
+    CTarnwickDlg dialog(DialogContext{prompts, link, {}, std::nullopt, QStringLiteral("Tarnwick")});
+    prompts.owner = &dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    FindControl<QLineEdit>(dialog, IDC_SERIAL)->setText(QStringLiteral("A1"));
+    auto* confirm = FindControl<QLineEdit>(dialog, IDC_CONFIRM);
+    confirm->setText(QStringLiteral("A2"));
+    confirm->setFocus();
+
+    dialog.OnAdd();  // its box takes the focus from the confirm edit
+    QCOMPARE(prompts.shown.size(), 1);
+    QVERIFY(confirm->hasFocus());
+    QTest::keyClick(confirm, Qt::Key_Tab);
+    QCOMPARE(prompts.shown.size(), 2);
 }
 
 void MainDialogTest::aboutBoxFromTheSurfaceMenu() {

@@ -6,15 +6,12 @@
 #include "radio/CommandTable.h"
 #include "radio/FramePacker.h"
 #include "radio/IdentityReply.h"
+#include "support/RecordBytes.h"
 
 using namespace tarnwick;
 using namespace tarnwick::test;
 
 namespace {
-
-std::span<const std::uint8_t> Bytes(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 std::vector<std::uint8_t> IdentityReplyFrame(std::string_view model, std::string_view serial) {
     const IdentityPayload payload = MakeIdentityPayload(Bytes(model), Bytes(serial));

@@ -6,6 +6,7 @@
 
 #include "gui/support/DialogFixture.h"
 #include "requestfile/RequestFile.h"
+#include "support/RecordBytes.h"
 
 using namespace tarnwick;
 using namespace tarnwick::test;
@@ -29,8 +30,7 @@ QByteArray FileWithFeatures(const QList<std::array<std::uint8_t, 3>>& features) 
     int i = 0;
     for (const auto& slots : features) {
         const std::string serial = "F" + std::to_string(i++);
-        SerialRecord plain = DescrambleRecord(MakeSerialRecord(
-            std::span(reinterpret_cast<const std::uint8_t*>(serial.data()), serial.size())));
+        SerialRecord plain = DescrambleRecord(RecordOf(serial));
         std::copy(slots.begin(), slots.end(), plain.begin());
         table.append(ScrambleRecord(plain));
     }

@@ -4,6 +4,7 @@
 
 #include "gui/support/DialogFixture.h"
 #include "request/FeatureSelection.h"
+#include "support/RecordBytes.h"
 
 using namespace tarnwick;
 using namespace tarnwick::test;
@@ -16,11 +17,6 @@ const QString kExists = QStringLiteral("The serial number already exist!");
 
 SerialRecord PlainOf(const CTarnwickDlg& dialog, int row) {
     return DescrambleRecord(dialog.requestTable().slots()[row]);
-}
-
-SerialRecord RecordOf(std::string_view serial) {
-    return MakeSerialRecord(
-        std::span(reinterpret_cast<const std::uint8_t*>(serial.data()), serial.size()));
 }
 
 QList<bool> Enabled(const DialogFixture& f, std::initializer_list<ControlId> ids) {
@@ -235,10 +231,15 @@ void RequestListTest::clickShowsTheFirstSelectedRow() {
     f.clickRows({1, 3});
     QCOMPARE(f.dialog->currentIndex(), 1);
     QVERIFY(!f.box(0)->isChecked());
+    // A plain click on one of several selected rows leaves that row alone selected and current.
+    f.clickRows({3});
+    QCOMPARE(f.list()->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(f.dialog->currentIndex(), 3);
+    QVERIFY(f.box(0)->isChecked());
     // A click with nothing selected changes nothing.
     f.list()->selectionModel()->clearSelection();
     f.clickRows({});
-    QCOMPARE(f.dialog->currentIndex(), 1);
+    QCOMPARE(f.dialog->currentIndex(), 3);
 }
 
 void RequestListTest::changesAreUnsavedUntilWritten() {

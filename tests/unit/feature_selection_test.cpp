@@ -4,17 +4,17 @@
 #include <string_view>
 
 #include "request/FeatureSelection.h"
+#include "support/RecordBytes.h"
 
 namespace tarnwick {
-namespace {
+using tarnwick::test::Bytes;
+using tarnwick::test::RecordOf;
 
-SerialRecord AddedRecord(std::string_view serial) {
-    return MakeSerialRecord({reinterpret_cast<const std::uint8_t*>(serial.data()), serial.size()});
-}
+namespace {
 
 // A stored record whose plain form has the given feature slot values and otherwise an Add's bytes.
 SerialRecord WithSlots(std::uint8_t slot0, std::uint8_t slot1, std::uint8_t slot2) {
-    SerialRecord plain = DescrambleRecord(AddedRecord("SN-42"));
+    SerialRecord plain = DescrambleRecord(RecordOf("SN-42"));
     plain[0] = slot0;
     plain[1] = slot1;
     plain[2] = slot2;
@@ -68,7 +68,7 @@ TEST(FeatureBoxStates, FollowTheSlotValues) {
 }
 
 TEST(WithFeatures, TickingAndUntickingRewritesOnlyTheFeatureHalf) {
-    const SerialRecord added = AddedRecord("SN-42");
+    const SerialRecord added = RecordOf("SN-42");
 
     const SerialRecord ticked = WithFeatures(added, {false, true, false});
     const SerialRecord plain = DescrambleRecord(ticked);

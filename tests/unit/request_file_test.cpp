@@ -18,19 +18,18 @@
 #include "requestfile/FileError.h"
 #include "requestfile/RequestFile.h"
 #include "requestfile/RequestFileIo.h"
+#include "support/RecordBytes.h"
 
 namespace tarnwick {
+using tarnwick::test::Bytes;
+using tarnwick::test::RecordOf;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Outcome = RequestFileRead::Outcome;
 
 constexpr std::uint8_t kMagic[] = {0x53, 0x00, 0x41, 0x00, 0x43, 0x00, 0x00, 0x00};
-
-SerialRecord Record(std::string_view serial) {
-    return MakeSerialRecord(
-        std::span(reinterpret_cast<const std::uint8_t*>(serial.data()), serial.size()));
-}
 
 void WriteBytes(const QString& path, std::span<const std::uint8_t> bytes) {
     QFile file(path);
@@ -58,7 +57,7 @@ QStringList Entries(const QString& dir) {
 Bytes ThreeRecordRequest() {
     RequestTable table;
     for (const char* serial : {"751TQA1234", "751TQA1235", "ZX-0009"}) {
-        table.append(Record(serial));
+        table.append(RecordOf(serial));
     }
     const RequestImage image = BuildRequestFile(table);
     return Bytes(image.begin(), image.end());
@@ -155,7 +154,7 @@ TEST(RequestFileTest, GenerateBuildsTheHeaderFromMagicAndCountOnly) {
 TEST(RequestFileTest, GenerateThenOpenGivesBackTheTable) {
     RequestTable table;
     for (const char* serial : {"A1", "B22", "C333", "D4444"}) {
-        table.append(Record(serial));
+        table.append(RecordOf(serial));
     }
     table.store(2, WithFeatures(table.slots()[2], {true, false, true}));
     table.remove(1);

@@ -3,19 +3,19 @@
 #include <string_view>
 
 #include "request/RequestListModel.h"
+#include "support/RecordBytes.h"
 
 namespace tarnwick {
-namespace {
+using tarnwick::test::Bytes;
+using tarnwick::test::RecordOf;
 
-SerialRecord AddedRecord(std::string_view serial) {
-    return MakeSerialRecord({reinterpret_cast<const std::uint8_t*>(serial.data()), serial.size()});
-}
+namespace {
 
 class RequestListModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (std::string_view serial : {"SN-1", "0123456789ABCDEF", "\xC3\xA9t\xE9"}) {
-            ASSERT_TRUE(table.append(AddedRecord(serial)));
+            ASSERT_TRUE(table.append(RecordOf(serial)));
         }
         model.redisplay();
     }

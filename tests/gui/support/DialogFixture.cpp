@@ -28,19 +28,18 @@ void DialogFixture::add(const QString& serial, const QString& confirm) {
 }
 
 void DialogFixture::clickRows(std::initializer_list<int> rows) {
-    QItemSelectionModel* selection = list()->selectionModel();
-    selection->clearSelection();
-    for (int row : rows)
-        selection->select(list()->model()->index(row, 0),
-                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    // With no row given, the click lands below the rows.
-    const QPoint at = rows.size() == 0
-                          ? QPoint(5, list()->viewport()->height() - 5)
-                          : list()->visualRect(list()->model()->index(*rows.begin(), 1)).center();
-    // The release of the button is the list's click; the press must not change the selection.
-    QMouseEvent release(QEvent::MouseButtonRelease, at, list()->viewport()->mapToGlobal(at),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(list()->viewport(), &release);
+    QWidget* viewport = list()->viewport();
+    if (rows.size() == 0) {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(5, viewport->height() - 5));
+        return;
+    }
+    Qt::KeyboardModifiers modifiers;
+    for (int row : rows) {
+        const QModelIndex index = list()->model()->index(row, 1);
+        list()->scrollTo(index);
+        QTest::mouseClick(viewport, Qt::LeftButton, modifiers, list()->visualRect(index).center());
+        modifiers = Qt::ControlModifier;
+    }
 }
 
 QStringList DialogFixture::serials() const {

@@ -35,8 +35,8 @@ struct DialogFixture {
     // Types serial into both edits and presses Add.
     void add(const QString& serial, const QString& confirm);
     void add(const QString& serial) { add(serial, serial); }
-    // Selects exactly these rows and clicks the first of them (below the rows when none) as a
-    // user would.
+    // Clicks the first row, then Ctrl+clicks the others, as a user would; with no rows, clicks
+    // below them.
     void clickRows(std::initializer_list<int> rows);
     // The serial column of every row.
     QStringList serials() const;
