@@ -6,6 +6,7 @@
 #include "radio/CommandTable.h"
 #include "radio/FramePacker.h"
 #include "radio/IdentityReply.h"
+#include "support/IdentityFrames.h"
 #include "support/RecordBytes.h"
 
 using namespace tarnwick;
@@ -14,11 +15,7 @@ using namespace tarnwick::test;
 namespace {
 
 std::vector<std::uint8_t> IdentityReplyFrame(std::string_view model, std::string_view serial) {
-    const IdentityPayload payload = MakeIdentityPayload(Bytes(model), Bytes(serial));
-    std::vector<std::uint8_t> frame(kFrameBufferSize);
-    frame.resize(Rap_Command_Package(frame.data(), IdentityReplyCode(kFirstReadStep),
-                                     payload.data(), static_cast<std::uint16_t>(payload.size())));
-    return frame;
+    return test::IdentityReplyFrame(IdentityReplyCode(kFirstReadStep), Bytes(model), Bytes(serial));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "radio/FramePacker.h"
 #include "radio/IdentityReply.h"
+#include "support/IdentityFrames.h"
 
 namespace tarnwick {
 namespace {
@@ -19,11 +20,7 @@ Bytes B(std::string_view text) {
 
 // A 265-byte identity reply frame as it lies in the receive buffer.
 Bytes ReplyFrame(const Bytes& modelField, const Bytes& serialField) {
-    const IdentityPayload payload = MakeIdentityPayload(modelField, serialField);
-    std::array<std::uint8_t, kFrameBufferSize> frame{};
-    const std::uint16_t length =
-        Rap_Command_Package(frame.data(), 0xB003, payload.data(), kIdentityPayloadSize);
-    return Bytes(frame.begin(), frame.begin() + length);
+    return test::IdentityReplyFrame(0xB003, modelField, serialField);
 }
 
 TEST(IdentityReplyTest, AcceptsExactlyTheListedModels) {

@@ -10,6 +10,7 @@
 #include "radio/FramePacker.h"
 #include "radio/IdentityReply.h"
 #include "radio/RadioRead.h"
+#include "support/IdentityFrames.h"
 
 namespace tarnwick {
 namespace {
@@ -22,11 +23,7 @@ Bytes B(std::string_view text) {
 }
 
 Bytes IdentityReplyFrame(std::uint16_t code, std::string_view model, const Bytes& serial) {
-    const IdentityPayload payload = MakeIdentityPayload(B(model), serial);
-    std::array<std::uint8_t, kFrameBufferSize> frame{};
-    const std::uint16_t length =
-        Rap_Command_Package(frame.data(), code, payload.data(), kIdentityPayloadSize);
-    return Bytes(frame.begin(), frame.begin() + length);
+    return test::IdentityReplyFrame(code, B(model), serial);
 }
 
 // What the radio delivers on a poll, given the last command written and the polls since then
