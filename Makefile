@@ -30,7 +30,9 @@ fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	mkdir -p build/fuzz/corpus
+	mkdir -p build/fuzz/corpus-radio
 	./build/fuzz/bin/fuzz_request_open -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus tests/data/fuzz-seeds
+	./build/fuzz/bin/fuzz_radio_reply -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus-radio tests/data/fuzz-seeds-radio
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

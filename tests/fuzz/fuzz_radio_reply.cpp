@@ -1,0 +1,42 @@
+// Feeds arbitrary bytes through the way a radio's reply comes in: the reply mailbox sector is
+// decoded, and its frame (or the raw bytes) goes through the reply check and, when accepted, the
+// identity reply parse. The input is the exact buffer, so any read beyond it is caught.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "radio/CommandTable.h"
+#include "radio/FramePacker.h"
+#include "radio/IdentityReply.h"
+#include "radio/LinkSectors.h"
+
+namespace {
+
+void CheckReply(std::span<const std::uint8_t> bytes) {
+    using namespace tarnwick;
+    const auto length = static_cast<std::uint16_t>(std::min<std::size_t>(bytes.size(), 0xFFFF));
+    for (int step = kFirstReadStep; step <= kLastReadStep; ++step) {
+        if (PC_RX_RAP_COMMAND_CHECK(bytes.data(), IdentityReplyCode(step), length) == 0) continue;
+        ReadOutSerial serial{};
+        ParseIdentityReply(bytes.first(length), serial);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tarnwick;
+    const std::span<const std::uint8_t> input(data, size);
+    CheckReply(input);
+    if (size >= kSectorSize) {
+        Sector sector{};
+        std::copy_n(data, kSectorSize, sector.begin());
+        if (const std::optional<Envelope> envelope = DecodeEnvelope(sector)) {
+            if (envelope->frame.size() > kMaxEnvelopeFrame) __builtin_trap();
+            CheckReply(envelope->frame);
+        }
+    }
+    return 0;
+}
