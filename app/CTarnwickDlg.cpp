@@ -58,29 +58,29 @@ const Prompts::FileDialog kSaveDialog{QStringLiteral("Licence file(*.sac)"), QSt
 
 constexpr ControlId kFeatureBoxIds[kFeatureCount] = {IDC_FEATURE1, IDC_FEATURE2, IDC_FEATURE3};
 
-QWidget* CreateControl(const ControlSpec& spec, QWidget* parent) {
-    const QString text = QString::fromUtf16(spec.text);
-    switch (spec.kind) {
-        case ControlSpec::Kind::Static:
+QWidget* CreateControl(const ControlTemplate& entry, QWidget* parent) {
+    const QString text = QString::fromUtf16(entry.text);
+    switch (entry.kind) {
+        case ControlTemplate::Kind::Static:
             return new QLabel(text, parent);
-        case ControlSpec::Kind::RightStatic: {
+        case ControlTemplate::Kind::RightStatic: {
             auto* label = new QLabel(text, parent);
             label->setAlignment(Qt::AlignRight | Qt::AlignTop);
             return label;
         }
-        case ControlSpec::Kind::CheckBox:
+        case ControlTemplate::Kind::CheckBox:
             return new QCheckBox(parent);
-        case ControlSpec::Kind::GroupBox:
+        case ControlTemplate::Kind::GroupBox:
             return new QGroupBox(text, parent);
-        case ControlSpec::Kind::List:
+        case ControlTemplate::Kind::List:
             return new QTableView(parent);
-        case ControlSpec::Kind::Button:
+        case ControlTemplate::Kind::Button:
             return new QPushButton(text, parent);
-        case ControlSpec::Kind::Radio:
+        case ControlTemplate::Kind::Radio:
             return new QRadioButton(text, parent);
-        case ControlSpec::Kind::Edit:
+        case ControlTemplate::Kind::Edit:
             return new QLineEdit(parent);
-        case ControlSpec::Kind::PathEdit: {
+        case ControlTemplate::Kind::PathEdit: {
             auto* edit = new QLineEdit(parent);
             edit->setReadOnly(true);
             return edit;
@@ -115,12 +115,12 @@ void CTarnwickDlg::createControls() {
     const DialogUnits units(QFont(QStringLiteral(u"宋体"), 9));
     setFixedSize(units.toPixels(kMainDialogUnits));
     // Created in tab order, so the focus chain is the table's order.
-    for (const ControlSpec& spec : MainDialogControls()) {
-        QWidget* widget = CreateControl(spec, this);
-        widget->setGeometry(units.toPixels(spec.units));
-        if (spec.id != kNoId) widget->setObjectName(ControlObjectName(spec.id));
-        widget->setAccessibleName(spec.purpose ? QString::fromUtf16(spec.purpose)
-                                               : QString::fromUtf16(spec.text));
+    for (const ControlTemplate& entry : MainDialogControls()) {
+        QWidget* widget = CreateControl(entry, this);
+        widget->setGeometry(units.toPixels(entry.units));
+        if (entry.id != kNoId) widget->setObjectName(ControlObjectName(entry.id));
+        widget->setAccessibleName(entry.purpose ? QString::fromUtf16(entry.purpose)
+                                                : QString::fromUtf16(entry.text));
     }
     list_ = control<QTableView>(IDC_LIST);
     serialEdit_ = control<QLineEdit>(IDC_SERIAL);

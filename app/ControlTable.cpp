@@ -5,81 +5,88 @@
 namespace tarnwick {
 namespace {
 
-using K = ControlSpec::Kind;
+using K = ControlTemplate::Kind;
 
 constexpr std::array kControls{
-    ControlSpec{kNoId, K::Static, {13, 2, 405, 9}, u"1. Select the desired Input Method.", nullptr},
-    ControlSpec{kNoId,
-                K::Static,
-                {13, 11, 405, 9},
-                u"2. For Manual Input Method enter the Serial Number of the radio and click the "
-                u"\"Add\" button to add it to the list.",
-                nullptr},
-    ControlSpec{kNoId,
-                K::Static,
-                {13, 20, 405, 9},
-                u"3. For Read Input Method connect your radio to the PC using the Velmor "
-                u"Programming Cable. Wait for the PC to recognize the",
-                nullptr},
-    ControlSpec{
+    ControlTemplate{
+        kNoId, K::Static, {13, 2, 405, 9}, u"1. Select the desired Input Method.", nullptr},
+    ControlTemplate{
+        kNoId,
+        K::Static,
+        {13, 11, 405, 9},
+        u"2. For Manual Input Method enter the Serial Number of the radio and click the "
+        u"\"Add\" button to add it to the list.",
+        nullptr},
+    ControlTemplate{kNoId,
+                    K::Static,
+                    {13, 20, 405, 9},
+                    u"3. For Read Input Method connect your radio to the PC using the Velmor "
+                    u"Programming Cable. Wait for the PC to recognize the",
+                    nullptr},
+    ControlTemplate{
         kNoId, K::Static, {13, 29, 405, 9}, u"    cable and click the \"Read\" button.", nullptr},
-    ControlSpec{kNoId,
-                K::Static,
-                {13, 38, 405, 9},
-                u"4. The serial number will appear in the Serial Number list section. Click on the "
-                u"serial number you just added to select it.",
-                nullptr},
-    ControlSpec{kNoId,
-                K::Static,
-                {13, 47, 405, 9},
-                u"5. The available license features will become active for selection. Select the "
-                u"feature you would like to request to be activated.",
-                nullptr},
-    ControlSpec{kNoId,
-                K::Static,
-                {13, 56, 405, 9},
-                u"6. You can add more serial numbers to the same request. To do that, simply "
-                u"repeat steps 1 - 5.",
-                nullptr},
-    ControlSpec{kNoId,
-                K::Static,
-                {13, 65, 405, 9},
-                u"7. When done click the \"Generate File\" button.",
-                nullptr},
-    ControlSpec{kNoId,
-                K::Static,
-                {13, 74, 405, 9},
-                u"8. Save the request file in a desired location on your PC and email it to your "
-                u"Velmor Sales and Service Outlet.",
-                nullptr},
-    ControlSpec{IDC_FEATURE1_LABEL, K::RightStatic, {13, 88, 80, 10}, u"Quorin Plus", nullptr},
-    ControlSpec{IDC_FEATURE1, K::CheckBox, {96, 88, 9, 10}, u"", u"Quorin Plus"},
-    ControlSpec{IDC_FEATURE2_LABEL, K::RightStatic, {13, 98, 80, 10}, u"DMRA  ARC4", nullptr},
-    ControlSpec{IDC_FEATURE2, K::CheckBox, {96, 98, 9, 10}, u"", u"DMRA  ARC4"},
-    ControlSpec{IDC_FEATURE3_LABEL, K::RightStatic, {13, 108, 80, 10}, u"Roaming", nullptr},
-    ControlSpec{IDC_FEATURE3, K::CheckBox, {96, 108, 9, 10}, u"", u"Roaming"},
-    ControlSpec{
+    ControlTemplate{
+        kNoId,
+        K::Static,
+        {13, 38, 405, 9},
+        u"4. The serial number will appear in the Serial Number list section. Click on the "
+        u"serial number you just added to select it.",
+        nullptr},
+    ControlTemplate{
+        kNoId,
+        K::Static,
+        {13, 47, 405, 9},
+        u"5. The available license features will become active for selection. Select the "
+        u"feature you would like to request to be activated.",
+        nullptr},
+    ControlTemplate{kNoId,
+                    K::Static,
+                    {13, 56, 405, 9},
+                    u"6. You can add more serial numbers to the same request. To do that, simply "
+                    u"repeat steps 1 - 5.",
+                    nullptr},
+    ControlTemplate{kNoId,
+                    K::Static,
+                    {13, 65, 405, 9},
+                    u"7. When done click the \"Generate File\" button.",
+                    nullptr},
+    ControlTemplate{
+        kNoId,
+        K::Static,
+        {13, 74, 405, 9},
+        u"8. Save the request file in a desired location on your PC and email it to your "
+        u"Velmor Sales and Service Outlet.",
+        nullptr},
+    ControlTemplate{IDC_FEATURE1_LABEL, K::RightStatic, {13, 88, 80, 10}, u"Quorin Plus", nullptr},
+    ControlTemplate{IDC_FEATURE1, K::CheckBox, {96, 88, 9, 10}, u"", u"Quorin Plus"},
+    ControlTemplate{IDC_FEATURE2_LABEL, K::RightStatic, {13, 98, 80, 10}, u"DMRA  ARC4", nullptr},
+    ControlTemplate{IDC_FEATURE2, K::CheckBox, {96, 98, 9, 10}, u"", u"DMRA  ARC4"},
+    ControlTemplate{IDC_FEATURE3_LABEL, K::RightStatic, {13, 108, 80, 10}, u"Roaming", nullptr},
+    ControlTemplate{IDC_FEATURE3, K::CheckBox, {96, 108, 9, 10}, u"", u"Roaming"},
+    ControlTemplate{
         IDC_INPUT_GROUP, K::GroupBox, {13, 138, 325, 26}, u"Serial Number Input Method", nullptr},
-    ControlSpec{IDC_LIST, K::List, {13, 208, 325, 252}, u"", u"Serial numbers of the request"},
-    ControlSpec{IDC_OPEN, K::Button, {346, 208, 65, 16}, u"Open", nullptr},
-    ControlSpec{IDC_ADD, K::Button, {346, 228, 65, 16}, u"Add", nullptr},
-    ControlSpec{IDC_READ, K::Button, {346, 246, 65, 16}, u"Read", nullptr},
-    ControlSpec{IDC_DELETE, K::Button, {346, 284, 65, 16}, u"Delete", nullptr},
-    ControlSpec{IDC_DELETE_ALL, K::Button, {346, 302, 65, 16}, u"Delete All", nullptr},
-    ControlSpec{IDC_GENERATE, K::Button, {346, 340, 65, 16}, u"Generate File", nullptr},
-    ControlSpec{IDC_MANUAL, K::Radio, {35, 149, 36, 10}, u"Manual", nullptr},
-    ControlSpec{IDC_READ_METHOD, K::Radio, {114, 149, 36, 10}, u"Read", nullptr},
-    ControlSpec{IDC_SERIAL_LABEL, K::RightStatic, {13, 172, 110, 10}, u"Serial Number", nullptr},
-    ControlSpec{
+    ControlTemplate{IDC_LIST, K::List, {13, 208, 325, 252}, u"", u"Serial numbers of the request"},
+    ControlTemplate{IDC_OPEN, K::Button, {346, 208, 65, 16}, u"Open", nullptr},
+    ControlTemplate{IDC_ADD, K::Button, {346, 228, 65, 16}, u"Add", nullptr},
+    ControlTemplate{IDC_READ, K::Button, {346, 246, 65, 16}, u"Read", nullptr},
+    ControlTemplate{IDC_DELETE, K::Button, {346, 284, 65, 16}, u"Delete", nullptr},
+    ControlTemplate{IDC_DELETE_ALL, K::Button, {346, 302, 65, 16}, u"Delete All", nullptr},
+    ControlTemplate{IDC_GENERATE, K::Button, {346, 340, 65, 16}, u"Generate File", nullptr},
+    ControlTemplate{IDC_MANUAL, K::Radio, {35, 149, 36, 10}, u"Manual", nullptr},
+    ControlTemplate{IDC_READ_METHOD, K::Radio, {114, 149, 36, 10}, u"Read", nullptr},
+    ControlTemplate{
+        IDC_SERIAL_LABEL, K::RightStatic, {13, 172, 110, 10}, u"Serial Number", nullptr},
+    ControlTemplate{
         IDC_CONFIRM_LABEL, K::RightStatic, {13, 190, 110, 10}, u"Confirm Serial Number", nullptr},
-    ControlSpec{IDC_SERIAL, K::Edit, {125, 170, 78, 14}, u"", u"Serial Number"},
-    ControlSpec{IDC_CONFIRM, K::Edit, {125, 188, 78, 14}, u"", u"Confirm Serial Number"},
-    ControlSpec{IDC_PATH, K::PathEdit, {13, 464, 402, 14}, u"", u"Path of the opened request file"},
+    ControlTemplate{IDC_SERIAL, K::Edit, {125, 170, 78, 14}, u"", u"Serial Number"},
+    ControlTemplate{IDC_CONFIRM, K::Edit, {125, 188, 78, 14}, u"", u"Confirm Serial Number"},
+    ControlTemplate{
+        IDC_PATH, K::PathEdit, {13, 464, 402, 14}, u"", u"Path of the opened request file"},
 };
 
 }  // namespace
 
-std::span<const ControlSpec> MainDialogControls() {
+std::span<const ControlTemplate> MainDialogControls() {
     return kControls;
 }
 

@@ -10,7 +10,7 @@
 namespace tarnwick {
 
 // One control of the main dialog, in dialog units, as the dialog template describes it.
-struct ControlSpec {
+struct ControlTemplate {
     enum class Kind {
         Static,
         RightStatic,
@@ -31,7 +31,7 @@ struct ControlSpec {
 };
 
 // The main dialog's controls in tab order.
-std::span<const ControlSpec> MainDialogControls();
+std::span<const ControlTemplate> MainDialogControls();
 
 // The dialog's client size in dialog units.
 inline constexpr QSize kMainDialogUnits{420, 485};

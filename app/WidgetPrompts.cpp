@@ -18,15 +18,15 @@ QMessageBox::Icon BoxIcon(Prompts::Icon icon) {
     return QMessageBox::NoIcon;
 }
 
-QString FileDialogResult(QWidget* owner, const Prompts::FileDialog& spec,
+QString FileDialogResult(QWidget* owner, const Prompts::FileDialog& options,
                          QFileDialog::AcceptMode mode) {
     QFileDialog dialog(owner);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
-    dialog.setNameFilter(spec.filter);
-    dialog.setDefaultSuffix(spec.defaultSuffix);
-    dialog.selectFile(spec.initialName);
+    dialog.setNameFilter(options.filter);
+    dialog.setDefaultSuffix(options.defaultSuffix);
+    dialog.selectFile(options.initialName);
     // The save dialog asks before it replaces a file: QFileDialog does so by default.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();

@@ -85,10 +85,10 @@ void MainDialogTest::everyControlHasAnAccessibleName() {
     QCOMPARE(f.control(IDC_SERIAL)->accessibleName(), QStringLiteral("Serial Number"));
     QCOMPARE(f.control(IDC_CONFIRM)->accessibleName(), QStringLiteral("Confirm Serial Number"));
     QCOMPARE(f.control(IDC_FEATURE2)->accessibleName(), QStringLiteral("DMRA  ARC4"));
-    for (const ControlSpec& spec : MainDialogControls()) {
-        if (spec.id == kNoId) continue;
-        QVERIFY2(!f.control(spec.id)->accessibleName().isEmpty(),
-                 qPrintable(QString::number(spec.id)));
+    for (const ControlTemplate& entry : MainDialogControls()) {
+        if (entry.id == kNoId) continue;
+        QVERIFY2(!f.control(entry.id)->accessibleName().isEmpty(),
+                 qPrintable(QString::number(entry.id)));
     }
 }
 
@@ -111,9 +111,9 @@ void MainDialogTest::tabOrderFollowsTheControlTable() {
     DialogFixture f;
     // Every focusable control, in the table's order, is followed by the next focusable one.
     QList<QWidget*> focusable;
-    for (const ControlSpec& spec : MainDialogControls())
-        if (spec.id != kNoId && f.control(spec.id)->focusPolicy() & Qt::TabFocus)
-            focusable.append(f.control(spec.id));
+    for (const ControlTemplate& entry : MainDialogControls())
+        if (entry.id != kNoId && f.control(entry.id)->focusPolicy() & Qt::TabFocus)
+            focusable.append(f.control(entry.id));
     QVERIFY(focusable.size() >= 14);
     for (qsizetype i = 0; i + 1 < focusable.size(); ++i) {
         QWidget* next = focusable[i]->nextInFocusChain();
