@@ -1,6 +1,7 @@
 #include "app/CTarnwickApp.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "radio/Crc16.h"
+#include "radio/LittleEndian.h"
 
 namespace tarnwick {
 namespace {
@@ -16,12 +17,11 @@ inline constexpr std::size_t kLengthOffset = 4;
 inline constexpr std::size_t kTrailerSize = 3;
 
 void PutLe16(std::uint8_t* at, std::uint16_t value) {
-    at[0] = static_cast<std::uint8_t>(value & 0xFFU);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
+    PutLittleEndian({at, 2}, value);
 }
 
 std::uint16_t GetLe16(const std::uint8_t* at) {
-    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+    return static_cast<std::uint16_t>(GetLittleEndian({at, 2}));
 }
 
 // The CRC covers version, code, length and payload: everything between the opening flag and

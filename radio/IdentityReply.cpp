@@ -1,6 +1,7 @@
 #include "radio/IdentityReply.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "radio/FramePacker.h"
 
@@ -30,10 +31,6 @@ bool IsAcceptedModel(std::span<const std::uint8_t> model) {
 }
 
 }  // namespace
-
-std::span<const std::string_view> AcceptedModels() {
-    return kAcceptedModels;
-}
 
 bool ParseIdentityReply(std::span<const std::uint8_t> reply, ReadOutSerial& serial) {
     if (reply.size() < kParsedReplySize) {

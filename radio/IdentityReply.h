@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 #include "request/SerialRecord.h"
 
@@ -18,9 +17,6 @@ inline constexpr std::size_t kIdentityFieldSize = 16;
 
 using IdentityPayload = std::array<std::uint8_t, kIdentityPayloadSize>;
 using ReadOutSerial = std::array<std::uint8_t, kSerialSize>;
-
-// The radio models whose serial numbers are taken.
-std::span<const std::string_view> AcceptedModels();
 
 // Reads an identity reply frame that has passed the reply check: copies the serial field (frame
 // bytes 54-69) into serial as it is and returns whether the model (frame bytes 6-21, up to the

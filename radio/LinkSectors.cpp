@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "radio/Crc32.h"
+#include "radio/LittleEndian.h"
 
 namespace tarnwick {
 namespace {
@@ -13,17 +14,11 @@ constexpr std::string_view kEnvelopeMagic = "RLNK";
 constexpr std::size_t kCrcOffset = kSectorSize - 4;
 
 void PutLe(Sector& sector, std::size_t offset, std::uint32_t value, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-        sector[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
+    PutLittleEndian(std::span(sector).subspan(offset, size), value);
 }
 
 std::uint32_t GetLe(const Sector& sector, std::size_t offset, std::size_t size) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        value |= static_cast<std::uint32_t>(sector[offset + i]) << (8 * i);
-    }
-    return value;
+    return GetLittleEndian(std::span(sector).subspan(offset, size));
 }
 
 void PutMagic(Sector& sector, std::string_view magic) {

@@ -14,8 +14,6 @@ inline constexpr std::size_t kSectorSize = 512;
 inline constexpr std::uint64_t kDescriptorLba = 32;
 inline constexpr std::uint64_t kCommandLba = 33;
 inline constexpr std::uint64_t kReplyLba = 34;
-// A disk needs at least this many sectors to hold the three.
-inline constexpr std::uint64_t kLinkSectorCount = kReplyLba + 1;
 
 // Descriptor: "RLNKDESC", version (u16 LE) at 8-9, zero fill, CRC-32 of 0-507 at 508-511 (LE).
 inline constexpr std::uint16_t kDescriptorVersion = 1;

@@ -10,6 +10,9 @@ namespace tarnwick {
 namespace {
 
 constexpr std::chrono::milliseconds kReplyPollPeriod{1};
+// How long the reply mailbox is polled after a command: far longer than a read waits for one
+// (ten ticks), and short enough that a radio nobody is reading from is soon left alone.
+constexpr std::chrono::seconds kReplyWindow{2};
 
 }  // namespace
 
@@ -36,6 +39,7 @@ bool LinkWorker::send(std::span<const std::uint8_t> frame) {
         awaitedSequence_ = nextSequence_++;
         commandQueued_ = true;
         awaitingReply_ = true;
+        awaitUntil_ = std::chrono::steady_clock::now() + kReplyWindow;
         replyReady_ = false;
     }
     wake_.notify_one();
@@ -61,6 +65,8 @@ void LinkWorker::run() {
     while (!stopping_) {
         if (commandQueued_) {
             failed_ = !writeCommand(lock);
+        } else if (awaitingReply_ && std::chrono::steady_clock::now() > awaitUntil_) {
+            awaitingReply_ = false;
         } else if (awaitingReply_) {
             failed_ = !pollReply(lock);
             if (awaitingReply_) {

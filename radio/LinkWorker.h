@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -14,8 +15,8 @@ namespace tarnwick {
 
 // The thread that owns an open radio disk: it writes each queued command into the command
 // mailbox, then polls the reply mailbox about every millisecond until the reply carrying the
-// command's sequence number comes. The caller's side never waits for the disk: the lock it takes
-// is never held during I/O.
+// command's sequence number comes, or for two seconds at most. The caller's side never waits for
+// the disk: the lock it takes is never held during I/O.
 class LinkWorker {
 public:
     LinkWorker(SectorDevice device, std::uint32_t firstSequence);
@@ -45,6 +46,7 @@ private:
     Sector command_{};
     bool commandQueued_ = false;
     bool awaitingReply_ = false;
+    std::chrono::steady_clock::time_point awaitUntil_;
     std::array<std::uint8_t, kMaxEnvelopeFrame> reply_{};
     std::size_t replyLength_ = 0;
     bool replyReady_ = false;

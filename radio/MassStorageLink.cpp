@@ -1,5 +1,6 @@
 #include "radio/MassStorageLink.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -12,17 +13,24 @@
 namespace tarnwick {
 namespace {
 
-// The first sequence number of a link on device, or nothing when device is no radio: one past the
-// reply already in the mailbox, so that reply, left from an earlier run, never passes for the
-// answer to the next command.
+// The first sequence number of a link on device, or nothing when device is no radio: one past
+// both mailboxes' envelopes, so neither a reply left from an earlier run nor a late answer to a
+// command left there passes for the answer to the next command.
 std::optional<std::uint32_t> FirstSequence(SectorDevice& device) {
     Sector sector{};
-    if (!device.read(kDescriptorLba, sector) || !IsDescriptor(sector) ||
-        !device.read(kReplyLba, sector)) {
+    if (!device.read(kDescriptorLba, sector) || !IsDescriptor(sector)) {
         return std::nullopt;
     }
-    const std::optional<Envelope> stale = DecodeEnvelope(sector);
-    return stale ? stale->sequence + 1 : 1;
+    std::uint32_t last = 0;
+    for (const std::uint64_t mailbox : {kCommandLba, kReplyLba}) {
+        if (!device.read(mailbox, sector)) {
+            return std::nullopt;
+        }
+        if (const std::optional<Envelope> stale = DecodeEnvelope(sector)) {
+            last = std::max(last, stale->sequence);
+        }
+    }
+    return last + 1;
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ void RadioRead::start() {
     link_.Enum_MassStorage_Dev();
     handle_ = link_.Open_MassStorage_Dev();
     if (handle_ == RadioLink::kNoLink) {
+        // A read still running from an earlier press has lost its link with this open: it ends
+        // here, so no tick arrives while the message is shown.
+        host_.stopTimer();
         host_.showNoLink();
         return;
     }

@@ -47,8 +47,12 @@ std::optional<SectorDevice> SectorDevice::Open(const std::string& path, Access a
     }
     struct stat status {};
     void* memory = nullptr;
-    if (::fstat(fd, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISBLK(status.st_mode)) ||
-        ::posix_memalign(&memory, kDirectIoAlignment, kSectorSize) != 0) {
+    const bool usable = ::fstat(fd, &status) == 0 &&
+                        (S_ISREG(status.st_mode) ||
+                         // A block device read through the page cache would never show the
+                         // radio's replies.
+                         (S_ISBLK(status.st_mode) && (::fcntl(fd, F_GETFL) & O_DIRECT) != 0));
+    if (!usable || ::posix_memalign(&memory, kDirectIoAlignment, kSectorSize) != 0) {
         ::close(fd);
         return std::nullopt;
     }
@@ -93,6 +97,13 @@ bool SectorDevice::read(std::uint64_t lba, Sector& sector) {
 }
 
 bool SectorDevice::write(std::uint64_t lba, const Sector& sector) {
+    // An image file that was cut short while open no longer holds its descriptor: writing past
+    // its end would grow it into a disk that never was a radio.
+    struct stat status {};
+    if (regularFile_ && (::fstat(fd_, &status) != 0 ||
+                         static_cast<std::uint64_t>(status.st_size) < (lba + 1) * kSectorSize)) {
+        return false;
+    }
     std::memcpy(buffer_.get(), sector.data(), kSectorSize);
     return transfer(lba, true);
 }

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "radio/LinkImage.h"
+#include "support/LinkImage.h"
 #include "radio/MassStorageLink.h"
 #include "radio/RadioRead.h"
 #include "request/SerialRecord.h"

@@ -70,6 +70,7 @@ void RadioReadDialogTest::noLinkShowsTheMessageAndStartsNothing() {
              QStringLiteral("No radio was found on the programming cable. "
                             "Connect the radio, switch it on and try again."));
     QCOMPARE(f.prompts.shown[0].caption, QStringLiteral("ZOR Halvard"));
+    QCOMPARE(f.prompts.shown[0].icon, Prompts::Icon::Exclamation);
     QVERIFY(!f.dialog->isReading());
     QVERIFY(f.control(IDC_READ)->isEnabled());
     QCOMPARE(f.link.writes, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "radio/CommandTable.h"
 
@@ -30,19 +31,21 @@ TEST(CommandTableTest, EverySetIsCodeZeroThenCommandReplyPairsUnderItsSetCode) {
 }
 
 TEST(CommandTableTest, OperationsRunInTheirOrderWithTheTwoDoubles) {
-    const CommandSet& codes = CommandTable()[1];
-    EXPECT_EQ(Operation(codes[1]), 0x02);
-    EXPECT_EQ(Operation(codes[kCommandsPerSet - 2]), 0xA5);
-    const auto commandsFor = [&](std::uint8_t op) {
-        return std::ranges::count_if(
-            codes, [op](std::uint16_t c) { return (c & 0x8000) == 0 && Operation(c) == op; });
-    };
-    EXPECT_EQ(commandsFor(0x42), 2);
-    EXPECT_EQ(commandsFor(0x48), 2);
-    for (unsigned op = 0x70; op <= 0x82; ++op) {
-        EXPECT_EQ(commandsFor(static_cast<std::uint8_t>(op)), 1) << std::hex << op;
+    // The operation numbers as the protocol lists them, written out here on their own.
+    std::vector<std::uint8_t> expected{0x02, 0x03, 0x04, 0x05, 0x06, 0x10, 0x11, 0x12, 0x14, 0x15,
+                                       0x16, 0x17, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x20, 0x21, 0x22,
+                                       0x23, 0x24, 0x40, 0x41, 0x42, 0x42, 0x43, 0x44, 0x45, 0x4C,
+                                       0x4D, 0x46, 0x47, 0x48, 0x48, 0x49, 0x4A, 0x4B, 0x4E, 0x4F,
+                                       0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66};
+    for (unsigned op = 0x70; op <= 0x82; ++op) expected.push_back(static_cast<std::uint8_t>(op));
+    expected.insert(expected.end(), {0x90, 0x91, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5});
+    ASSERT_EQ(expected.size(), 74u);
+
+    for (const CommandSet& codes : CommandTable()) {
+        std::vector<std::uint8_t> operations;
+        for (int pair = 0; pair < 74; ++pair) operations.push_back(Operation(codes[1 + 2 * pair]));
+        EXPECT_EQ(operations, expected);
     }
-    EXPECT_EQ(commandsFor(0x13), 0);
 }
 
 TEST(CommandTableTest, ReadStepsUseTheIdentityQueryOfSetsOneToNine) {

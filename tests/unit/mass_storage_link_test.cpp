@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "radio/LinkImage.h"
 #include "radio/MassStorageLink.h"
+#include "support/LinkImage.h"
 
 namespace tarnwick {
 namespace {
@@ -112,17 +112,29 @@ TEST_F(MassStorageLinkTest, RefusesPathsThatAreNoDiskWithoutBlocking) {
     }
 }
 
-TEST_F(MassStorageLinkTest, WritesTheCommandAfterTheStaleReplysSequence) {
-    MassStorageLink link(radio(41));
-    const std::int32_t handle = open(link);
-    ASSERT_NE(handle, RadioLink::kNoLink);
+TEST_F(MassStorageLinkTest, NumbersTheFirstCommandPastBothMailboxes) {
+    const struct {
+        std::uint32_t reply;
+        std::uint32_t staleCommand;  // 0: the command mailbox holds no envelope
+        std::uint32_t expected;
+    } cases[] = {{41, 0, 42}, {41, 30, 42}, {41, 50, 51}};
+    for (const auto& c : cases) {
+        radio(c.reply);
+        if (c.staleCommand != 0) WriteSector(image_, kCommandLba, Envelope(c.staleCommand, kQuery));
+        MassStorageLink link(image_);
+        const std::int32_t handle = open(link);
+        ASSERT_NE(handle, RadioLink::kNoLink);
 
-    EXPECT_EQ(link.WriteMassStorage(handle, kQuery.data(), 9), 9);
-    ASSERT_TRUE(WaitUntil([&] { return DecodeEnvelope(ReadSector(image_, kCommandLba)); }));
-    const Sector command = ReadSector(image_, kCommandLba);
-    const auto envelope = DecodeEnvelope(command);
-    EXPECT_EQ(envelope->sequence, 42U);
-    EXPECT_EQ(Bytes(envelope->frame.begin(), envelope->frame.end()), kQuery);
+        EXPECT_EQ(link.WriteMassStorage(handle, kQuery.data(), 9), 9);
+        ASSERT_TRUE(WaitUntil([&] {
+            const auto envelope = DecodeEnvelope(ReadSector(image_, kCommandLba));
+            return envelope && envelope->sequence == c.expected;
+        })) << "reply "
+            << c.reply << ", stale command " << c.staleCommand;
+        const Sector command = ReadSector(image_, kCommandLba);
+        const auto envelope = DecodeEnvelope(command);
+        EXPECT_EQ(Bytes(envelope->frame.begin(), envelope->frame.end()), kQuery);
+    }
 }
 
 TEST_F(MassStorageLinkTest, DeliversOnlyTheReplyToTheLastCommandAndOnlyOnce) {
@@ -214,6 +226,8 @@ TEST_F(MassStorageLinkTest, ADiskThatFailsEndsInNoReplyAndNoHang) {
     EXPECT_TRUE(WaitUntil([&] { return link.WriteMassStorage(handle, kQuery.data(), 9) == 0; }))
         << "the link did not notice the failed disk";
     EXPECT_TRUE(staysQuiet(link, handle));
+    // Nothing was written into what is no longer a radio.
+    EXPECT_EQ(std::filesystem::file_size(image_), 0U);
 
     // Now the path names a fifo: opening it again must neither block nor succeed.
     std::filesystem::remove(image_);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "radio/LinkImage.h"
 #include "radio/RadioDiscovery.h"
+#include "support/LinkImage.h"
 
 namespace tarnwick {
 namespace {

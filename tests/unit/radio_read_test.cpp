@@ -250,7 +250,19 @@ TEST(RadioReadTest, LinkThatCannotBeOpenedShowsNoLinkAndStartsNoTimer) {
     EXPECT_EQ(s.link.enums, 1);
     EXPECT_EQ(s.link.opens, 1);
     EXPECT_TRUE(s.link.sent.empty());
-    EXPECT_EQ(s.host.events, (Events{"no link"}));
+    EXPECT_EQ(s.host.events, (Events{"stop timer", "no link"}));
+    EXPECT_FALSE(s.host.timerRunning);
+}
+
+TEST(RadioReadTest, LinkThatCannotBeOpenedDuringAReadEndsThatReadBeforeTheMessage) {
+    Session s;
+    s.read.start();
+    s.read.tick();
+    s.host.events.clear();
+    s.link.openResult = RadioLink::kNoLink;
+    s.read.start();
+    EXPECT_EQ(s.host.events, (Events{"stop timer", "no link"}));
+    EXPECT_FALSE(s.host.timerRunning);
 }
 
 TEST(RadioReadTest, StartDuringAReadBeginsAfresh) {
