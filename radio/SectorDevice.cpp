@@ -98,7 +98,8 @@ bool SectorDevice::read(std::uint64_t lba, Sector& sector) {
 
 bool SectorDevice::write(std::uint64_t lba, const Sector& sector) {
     // An image file that was cut short while open no longer holds its descriptor: writing past
-    // its end would grow it into a disk that never was a radio.
+    // its end would grow it into a disk that never was a radio. (A cut that lands between this
+    // check and the write cannot be caught for a plain file.)
     struct stat status {};
     if (regularFile_ && (::fstat(fd_, &status) != 0 ||
                          static_cast<std::uint64_t>(status.st_size) < (lba + 1) * kSectorSize)) {

@@ -220,7 +220,9 @@ TEST_F(MassStorageLinkTest, ADiskThatFailsEndsInNoReplyAndNoHang) {
     MassStorageLink link(radio(0));
     const std::int32_t handle = open(link);
     ASSERT_EQ(link.WriteMassStorage(handle, kQuery.data(), 9), 9);
-    // The disk goes away under the link: the reply mailbox can no longer be read.
+    ASSERT_TRUE(WaitUntil([&] { return DecodeEnvelope(ReadSector(image_, kCommandLba)); }));
+    // The disk goes away under the link: the reply mailbox can no longer be read, and the
+    // commands that follow find no disk to write to.
     std::filesystem::resize_file(image_, 0);
 
     EXPECT_TRUE(WaitUntil([&] { return link.WriteMassStorage(handle, kQuery.data(), 9) == 0; }))
