@@ -451,7 +451,8 @@ void CTarnwickDlg::closeEvent(QCloseEvent* event) {
 
 bool CTarnwickDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == confirmEdit_ && event->type() == QEvent::FocusOut) {
-        // A box shown by the test itself takes the focus too; that must not show the box again.
+        // The confirmation's own box takes the focus too (the window is deactivated): that must
+        // not show the box again.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (!confirming_ && reason != Qt::ActiveWindowFocusReason &&
             reason != Qt::PopupFocusReason) {
