@@ -46,7 +46,7 @@ const QString kTableFullAfterRead = QStringLiteral(
     "The request already holds 1000 serial numbers. The serial number read from the radio was not "
     "added.");
 const QString kDiscardChanges = QStringLiteral(
-    "The request has changes that are not written to a request file yet. Close and discard them?");
+    "The request has changes that are not written to a request file yet. Discard them?");
 // Caption of the boxes whose texts come from the language file.
 const QString kLanguageBoxCaption = QStringLiteral("ZOR Halvard");
 const QString kDeleteAllCaption = QStringLiteral("Application");
@@ -95,7 +95,8 @@ CTarnwickDlg::CTarnwickDlg(DialogContext context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       context_(std::move(context)),
-      radioRead_(context_.radioLink, *this) {
+      radioRead_(context_.radioLink),
+      linkOpener_(context_.radioLink) {
     setWindowIcon(QIcon(QStringLiteral(":/tarnwick.xpm")));
     createControls();
     routeEvents();
@@ -365,6 +366,7 @@ void CTarnwickDlg::OpenRequest() {
         case RequestFileRead::Outcome::Accepted:
             break;
     }
+    if (!confirmDiscard()) return;
     table_.loadFrom(read.image);
     control<QLineEdit>(IDC_PATH)->setText(path);
     unsaved_ = false;
@@ -385,36 +387,54 @@ void CTarnwickDlg::showFileError(FileError error, const QString& path) {
 // ---- Radio read -------------------------------------------------------------------------------
 
 void CTarnwickDlg::OnRead() {
-    radioRead_.start();
+    // The open under way goes on; its end decides.
+    if (openingLink_ || table_.full()) return;
+    // A read still running from an earlier press ends here; the new open lets go of its link.
+    readTimer_.stop();
+    openingLink_ = true;
+    setReadEnabled(false);
+    // The disk may take seconds a sector: the dialog stays responsive while it is opened.
+    linkOpener_.open([this](std::int32_t handle) {
+        QMetaObject::invokeMethod(
+            this, [this, handle] { onLinkOpened(handle); }, Qt::QueuedConnection);
+    });
 }
 
-void CTarnwickDlg::OnTimer(int id) {
-    if (id == kReadTimerId) radioRead_.tick();
-}
-
-void CTarnwickDlg::startTimer() {
+void CTarnwickDlg::onLinkOpened(std::int32_t handle) {
+    openingLink_ = false;
+    if (handle == RadioLink::kNoLink) {
+        context_.prompts.message(languageText("MessageBox", "M010"), kLanguageBoxCaption,
+                                 Prompts::Icon::Exclamation);
+        setReadEnabled(true);
+        return;
+    }
+    radioRead_.begin(handle);
     readTimer_.start();
 }
 
-void CTarnwickDlg::stopTimer() {
+void CTarnwickDlg::OnTimer(int id) {
+    if (id != kReadTimerId) return;
+    if (const auto result = radioRead_.tick()) endRead(*result);
+}
+
+void CTarnwickDlg::endRead(const RadioRead::Result& result) {
+    // Stopped before anything is shown, so no tick can arrive while a message box is open.
     readTimer_.stop();
+    if (result.serial) takeRadioSerial(*result.serial);
+    setReadEnabled(true);
+}
+
+void CTarnwickDlg::takeRadioSerial(const RadioSerial& serial) {
+    // The radio's bytes are taken as they come: no code-page conversion.
+    const SerialRecord record = MakeSerialRecord(serial.bytes());
+    if (isDuplicate(record)) return showFixedMessage(kSerialExists);
+    // The table filled up during the read (Add stays usable): never store past slot 999.
+    if (table_.full()) return showFixedMessage(kTableFullAfterRead);
+    appendRecord(record);
 }
 
 void CTarnwickDlg::setReadEnabled(bool enabled) {
     control(IDC_READ)->setEnabled(enabled);
-}
-
-void CTarnwickDlg::showNoLink() {
-    context_.prompts.message(languageText("MessageBox", "M010"), kLanguageBoxCaption,
-                             Prompts::Icon::Exclamation);
-}
-
-void CTarnwickDlg::showDuplicate() {
-    showFixedMessage(kSerialExists);
-}
-
-void CTarnwickDlg::showTableFull() {
-    showFixedMessage(kTableFullAfterRead);
 }
 
 // ---- Window events ----------------------------------------------------------------------------
@@ -433,15 +453,20 @@ void CTarnwickDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CTarnwickDlg::mousePressEvent(QMouseEvent* event) {
-    // A click on the dialog surface takes the focus from the edits, which runs the confirmation.
-    setFocus(Qt::MouseFocusReason);
+    // A left click on the dialog surface takes the focus from the edits, which runs the
+    // confirmation. A right click opens the context menu and leaves the focus where it is.
+    if (event->button() == Qt::LeftButton) setFocus(Qt::MouseFocusReason);
     QDialog::mousePressEvent(event);
 }
 
+bool CTarnwickDlg::confirmDiscard() {
+    return !hasUnsavedChanges() ||
+           context_.prompts.askOkCancel(kDiscardChanges, context_.messageCaption,
+                                        Prompts::Icon::Question);
+}
+
 void CTarnwickDlg::closeEvent(QCloseEvent* event) {
-    if (hasUnsavedChanges() &&
-        !context_.prompts.askOkCancel(kDiscardChanges, context_.messageCaption,
-                                      Prompts::Icon::Question)) {
+    if (!confirmDiscard()) {
         event->ignore();
         return;
     }

@@ -7,6 +7,7 @@
 
 #include "app/ControlIds.h"
 #include "app/core/Prompts.h"
+#include "radio/LinkOpener.h"
 #include "radio/RadioLink.h"
 #include "radio/RadioRead.h"
 #include "request/RequestListModel.h"
@@ -31,7 +32,7 @@ struct DialogContext {
 
 // The main dialog: the request list, the feature boxes, the input of serial numbers, the request
 // file and the radio read. Its handlers are thin: the logic lives in the core library.
-class CTarnwickDlg : public QDialog, private RadioReadHost {
+class CTarnwickDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CTarnwickDlg(DialogContext context, QWidget* parent = nullptr);
@@ -43,6 +44,8 @@ public:
     bool hasUnsavedChanges() const { return unsaved_ && table_.count() > 0; }
     // True while a radio read runs on the timer.
     bool isReading() const { return readTimer_.isActive(); }
+    // True from a press of Read until the radio link is open (or found missing).
+    bool isOpeningLink() const { return openingLink_; }
     // Brings the window forward, restored if minimised (another copy was started).
     void bringForward();
 
@@ -75,23 +78,20 @@ private:
     void routeEvents();
     QString languageText(const char* section, const char* key) const;
     void showFixedMessage(const QString& text);
-    void appendRecord(const SerialRecord& stored) override;
+    void appendRecord(const SerialRecord& stored);
     void selectRow(int row);
     void ShowFeatures(const SerialRecord& stored);
     void StoreFeatures(const SerialRecord& stored, int index);
     void clearFeatureBoxes();
     void showFileError(FileError error, const QString& path);
     void setInputMethod(bool manual);
-
-    // The radio read's view of the dialog.
-    std::uint16_t requestCount() const override { return table_.count(); }
-    bool isDuplicate(const SerialRecord& stored) const override;
-    void startTimer() override;
-    void stopTimer() override;
-    void setReadEnabled(bool enabled) override;
-    void showNoLink() override;
-    void showDuplicate() override;
-    void showTableFull() override;
+    // True when nothing unwritten would be lost, or the user agrees to lose it.
+    bool confirmDiscard();
+    bool isDuplicate(const SerialRecord& stored) const;
+    void onLinkOpened(std::int32_t handle);
+    void endRead(const RadioRead::Result& result);
+    void takeRadioSerial(const RadioSerial& serial);
+    void setReadEnabled(bool enabled);
 
     template <typename W = QWidget>
     W* control(ControlId id) const;
@@ -101,6 +101,7 @@ private:
     RequestListModel model_{table_};
     RadioRead radioRead_;
     QTimer readTimer_;
+    bool openingLink_ = false;
     // The row the feature boxes show and edit; -1 until a row is picked.
     int currentIndex_ = -1;
     bool unsaved_ = false;
@@ -109,6 +110,8 @@ private:
     QLineEdit* serialEdit_ = nullptr;
     QLineEdit* confirmEdit_ = nullptr;
     QCheckBox* featureBoxes_[3] = {};
+    // Last, so an open under way has ended before anything it reports to is gone.
+    LinkOpener linkOpener_;
 };
 
 }  // namespace tarnwick

@@ -7,8 +7,8 @@
 
 #include "app/CTarnwickDlg.h"
 #include "app/ControlTable.h"
-#include "gui/support/ScriptedLink.h"
 #include "gui/support/ScriptedPrompts.h"
+#include "support/ScriptedLink.h"
 
 using namespace tarnwick;
 

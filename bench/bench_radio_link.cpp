@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -77,45 +78,30 @@ void BM_PollWhileWorkerBusy(benchmark::State& state) {
 }
 BENCHMARK(BM_PollWhileWorkerBusy)->Iterations(1'000'000);
 
-class CountingHost : public RadioReadHost {
-public:
-    std::uint16_t requestCount() const override { return 0; }
-    bool isDuplicate(const SerialRecord&) const override { return false; }
-    void appendRecord(const SerialRecord&) override { appended = true; }
-    void startTimer() override { timerRunning = true; }
-    void stopTimer() override { timerRunning = false; }
-    void setReadEnabled(bool) override {}
-    void showNoLink() override {}
-    void showDuplicate() override {}
-    void showTableFull() override {}
-
-    bool appended = false;
-    bool timerRunning = false;
-};
-
-// A whole read at the timer's real period, from Read to the appended record: with a radio that
-// answers at once, the record should come on the first tick.
-void BM_TicksToAppend(benchmark::State& state) {
+// A whole read at the timer's real period, from the open to the serial: with a radio that answers
+// at once, the serial should come on the first tick.
+void BM_TicksToSerial(benchmark::State& state) {
     const EmulatedRadio radio({});
     if (!radio.started()) {
         state.SkipWithError("the radio emulator did not start");
         return;
     }
     MassStorageLink link(radio.image().toStdString());
+    RadioRead read(link);
     int totalTicks = 0;
     int mostTicks = 0;
     for (auto _ : state) {
-        CountingHost host;
-        RadioRead read(link, host);
-        read.start();
+        link.Enum_MassStorage_Dev();
+        read.begin(link.Open_MassStorage_Dev());
         int ticks = 0;
-        while (host.timerRunning) {
+        std::optional<RadioRead::Result> result;
+        while (!result) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            read.tick();
+            result = read.tick();
             ++ticks;
         }
-        if (!host.appended) {
-            state.SkipWithError("the read ended without a record");
+        if (!result->serial) {
+            state.SkipWithError("the read ended without a serial");
             return;
         }
         totalTicks += ticks;
@@ -124,7 +110,7 @@ void BM_TicksToAppend(benchmark::State& state) {
     state.counters["ticks"] = benchmark::Counter(totalTicks, benchmark::Counter::kAvgIterations);
     state.counters["max_ticks"] = mostTicks;
 }
-BENCHMARK(BM_TicksToAppend)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TicksToSerial)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarnwick

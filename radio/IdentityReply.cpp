@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "radio/FramePacker.h"
-
 namespace tarnwick {
 namespace {
 
@@ -13,8 +11,12 @@ inline constexpr std::array<std::string_view, 8> kAcceptedModels{
 
 inline constexpr std::size_t kModelFrameOffset = kFramePayloadOffset + kIdentityModelOffset;
 inline constexpr std::size_t kSerialFrameOffset = kFramePayloadOffset + kIdentitySerialOffset;
-inline constexpr std::size_t kParsedReplySize = kSerialFrameOffset + kIdentityFieldSize;
-static_assert(kIdentityFieldSize == kSerialSize);
+
+// A field's text: its bytes up to the first zero byte, or all of them.
+std::span<const std::uint8_t> FieldText(std::span<const std::uint8_t> frame, std::size_t offset) {
+    const auto field = frame.subspan(offset, kIdentityFieldSize);
+    return field.first(static_cast<std::size_t>(std::ranges::find(field, 0) - field.begin()));
+}
 
 // Copies the first 16 bytes of text (fewer when it is shorter) into a zero-filled field.
 void PutField(IdentityPayload& payload, std::size_t offset, std::span<const std::uint8_t> text) {
@@ -32,13 +34,22 @@ bool IsAcceptedModel(std::span<const std::uint8_t> model) {
 
 }  // namespace
 
-bool ParseIdentityReply(std::span<const std::uint8_t> reply, ReadOutSerial& serial) {
-    if (reply.size() < kParsedReplySize) {
-        return false;
+RadioSerial::RadioSerial(std::span<const std::uint8_t> text)
+    : size_(std::min(text.size(), kIdentityFieldSize)) {
+    std::copy_n(text.begin(), size_, bytes_.begin());
+}
+
+std::optional<RadioSerial> ParseIdentityReply(std::span<const std::uint8_t> frame) {
+    // A frame that passed the check but carries less than a full payload would have its model or
+    // serial read from the CRC, the end flag and whatever follows.
+    if (frame.size() < kIdentityReplyFrameSize) {
+        return std::nullopt;
     }
-    const auto serialField = reply.subspan(kSerialFrameOffset, kIdentityFieldSize);
-    std::ranges::copy(serialField, serial.begin());
-    return IsAcceptedModel(TextBeforeZero(reply.subspan(kModelFrameOffset, kIdentityFieldSize)));
+    const auto serial = FieldText(frame, kSerialFrameOffset);
+    if (serial.empty() || !IsAcceptedModel(FieldText(frame, kModelFrameOffset))) {
+        return std::nullopt;
+    }
+    return RadioSerial(serial);
 }
 
 IdentityPayload MakeIdentityPayload(std::span<const std::uint8_t> model,

@@ -20,12 +20,16 @@ LinkWorker::LinkWorker(SectorDevice device, std::uint32_t firstSequence)
     : device_(std::move(device)), nextSequence_(firstSequence), thread_([this] { run(); }) {}
 
 LinkWorker::~LinkWorker() {
+    stop();
+    thread_.join();
+}
+
+void LinkWorker::stop() {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_one();
-    thread_.join();
 }
 
 bool LinkWorker::send(std::span<const std::uint8_t> frame) {
@@ -80,9 +84,11 @@ void LinkWorker::run() {
             // A disk that failed once (unplugged, truncated image) is not trusted again.
             commandQueued_ = false;
             awaitingReply_ = false;
-            return;
+            break;
         }
     }
+    lock.unlock();
+    device_.close();
 }
 
 bool LinkWorker::writeCommand(std::unique_lock<std::mutex>& lock) {

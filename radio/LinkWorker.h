@@ -15,14 +15,19 @@ namespace tarnwick {
 
 // The thread that owns an open radio disk: it writes each queued command into the command
 // mailbox, then polls the reply mailbox about every millisecond until the reply carrying the
-// command's sequence number comes, or for two seconds at most. The caller's side never waits for
-// the disk: the lock it takes is never held during I/O.
+// command's sequence number comes, or for two seconds at most. It closes the disk when it ends. The
+// caller's side never waits for the disk: the lock it takes is never held during I/O.
 class LinkWorker {
 public:
     LinkWorker(SectorDevice device, std::uint32_t firstSequence);
     LinkWorker(const LinkWorker&) = delete;
     LinkWorker& operator=(const LinkWorker&) = delete;
+    // Stops the thread and waits for it.
     ~LinkWorker();
+
+    // Asks the thread to end, without waiting: it finishes the sector it is on, closes the disk
+    // and ends.
+    void stop();
 
     // Queues frame as the next command; an earlier reply not yet taken is dropped. False when the
     // frame does not fit an envelope or the disk has failed.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "radio/LinkSectors.h"
+#include "radio/LinkWorker.h"
 #include "radio/RadioDiscovery.h"
 #include "radio/SectorDevice.h"
 
@@ -46,8 +47,19 @@ void MassStorageLink::Enum_MassStorage_Dev() {
 }
 
 std::int32_t MassStorageLink::Open_MassStorage_Dev() {
-    worker_.reset();
-    handle_ = kNoLink;
+    std::vector<std::unique_ptr<LinkWorker>> earlier;
+    {
+        const std::lock_guard lock(mutex_);
+        earlier = std::move(released_);
+        released_.clear();
+        if (worker_) {
+            earlier.push_back(std::move(worker_));
+        }
+        handle_ = kNoLink;
+    }
+    // Joined here, where waiting is allowed: an earlier disk is closed before it is opened again
+    // (a block device opens exclusively).
+    earlier.clear();
     for (const std::string& path : candidates_) {
         if (!HasRadioDescriptor(path)) {
             continue;
@@ -59,7 +71,9 @@ std::int32_t MassStorageLink::Open_MassStorage_Dev() {
         const std::optional<std::uint32_t> sequence =
             device ? FirstSequence(*device) : std::nullopt;
         if (sequence) {
-            worker_ = std::make_unique<LinkWorker>(std::move(*device), *sequence);
+            auto started = std::make_unique<LinkWorker>(std::move(*device), *sequence);
+            const std::lock_guard lock(mutex_);
+            worker_ = std::move(started);
             lastHandle_ =
                 lastHandle_ == std::numeric_limits<std::int32_t>::max() ? 1 : lastHandle_ + 1;
             handle_ = lastHandle_;
@@ -74,6 +88,7 @@ int MassStorageLink::ReadMassStorage(std::int32_t handle, std::uint8_t* buffer,
     if (buffer == nullptr) {
         return 0;
     }
+    const std::lock_guard lock(mutex_);
     LinkWorker* const link = worker(handle);
     if (link == nullptr) {
         std::memset(buffer, 0, length);
@@ -84,9 +99,20 @@ int MassStorageLink::ReadMassStorage(std::int32_t handle, std::uint8_t* buffer,
 
 int MassStorageLink::WriteMassStorage(std::int32_t handle, const std::uint8_t* buffer,
                                       std::uint16_t length) {
+    const std::lock_guard lock(mutex_);
     LinkWorker* const link = worker(handle);
     return link != nullptr && buffer != nullptr && link->send(std::span(buffer, length)) ? length
                                                                                          : 0;
+}
+
+void MassStorageLink::Close_MassStorage_Dev(std::int32_t handle) {
+    const std::lock_guard lock(mutex_);
+    if (worker(handle) == nullptr) {
+        return;
+    }
+    worker_->stop();
+    released_.push_back(std::move(worker_));
+    handle_ = kNoLink;
 }
 
 LinkWorker* MassStorageLink::worker(std::int32_t handle) const {

@@ -2,18 +2,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
-#include "radio/LinkWorker.h"
 #include "radio/RadioLink.h"
 
 namespace tarnwick {
 
+class LinkWorker;
+
 // The radio link over the radio's USB mass-storage disk (or an image file standing in for it).
 // devicePath, when not empty, names the one disk or image to use; otherwise the removable USB
 // disks under sysfsRoot are tried. Only a disk whose descriptor sector marks it as a radio is
-// ever opened for writing.
+// ever opened for writing. Enum and Open may run on another thread than the other operations
+// (one at a time); they alone wait for the disk.
 class MassStorageLink : public RadioLink {
 public:
     explicit MassStorageLink(std::string devicePath = {}, std::string sysfsRoot = "/sys/block");
@@ -24,14 +27,20 @@ public:
     int ReadMassStorage(std::int32_t handle, std::uint8_t* buffer, std::uint16_t length) override;
     int WriteMassStorage(std::int32_t handle, const std::uint8_t* buffer,
                          std::uint16_t length) override;
+    void Close_MassStorage_Dev(std::int32_t handle) override;
 
 private:
+    // Needs mutex_ held.
     LinkWorker* worker(std::int32_t handle) const;
 
     std::string devicePath_;
     std::string sysfsRoot_;
-    std::vector<std::string> candidates_;
+    std::vector<std::string> candidates_;  // Enum's and Open's alone
+    // Guards the members below; never held while the disk is read or written.
+    mutable std::mutex mutex_;
     std::unique_ptr<LinkWorker> worker_;
+    // Workers told to stop whose threads are not joined yet: the next open or the end joins them.
+    std::vector<std::unique_ptr<LinkWorker>> released_;
     std::int32_t handle_ = kNoLink;
     std::int32_t lastHandle_ = 0;
 };

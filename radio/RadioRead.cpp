@@ -3,46 +3,38 @@
 #include <span>
 
 #include "radio/CommandTable.h"
-#include "radio/FramePacker.h"
-#include "radio/IdentityReply.h"
-#include "request/RequestTable.h"
 
 namespace tarnwick {
 
-void RadioRead::start() {
+void RadioRead::begin(std::int32_t handle) {
     step_ = kFirstReadStep;
     advances_ = 0;
-    if (host_.requestCount() >= kRequestCapacity) {
-        return;
-    }
-    link_.Enum_MassStorage_Dev();
-    handle_ = link_.Open_MassStorage_Dev();
-    if (handle_ == RadioLink::kNoLink) {
-        // A read still running from an earlier press has lost its link with this open: it ends
-        // here, so no tick arrives while the message is shown.
-        host_.stopTimer();
-        host_.showNoLink();
-        return;
-    }
-    host_.setReadEnabled(false);
+    handle_ = handle;
     ticks_ = 0;
     resends_ = 0;
     send();
-    host_.startTimer();
 }
 
-void RadioRead::tick() {
+std::optional<RadioRead::Result> RadioRead::tick() {
     ++ticks_;
     // The result is not needed: the reply check alone decides what the buffer holds.
     link_.ReadMassStorage(handle_, receive_.data(), replyLength_);
     if (ticks_ == kTimeoutTicks) {
         // The bytes of this poll are left unexamined.
-        timeOut();
-        return;
+        return timeOut();
     }
-    if (PC_RX_RAP_COMMAND_CHECK(receive_.data(), IdentityReplyCode(step_), replyLength_) != 0) {
-        takeReply();
+    const std::uint16_t frameLength =
+        PC_RX_RAP_COMMAND_CHECK(receive_.data(), IdentityReplyCode(step_), replyLength_);
+    // A frame too short for an identity payload counts as no reply.
+    if (frameLength < kIdentityReplyFrameSize) {
+        return std::nullopt;
     }
+    advances_ = 0;
+    ticks_ = 0;
+    resends_ = 0;
+    std::optional<RadioSerial> serial = ParseIdentityReply(std::span(receive_).first(frameLength));
+    const auto how = serial ? Result::End::SerialRead : Result::End::NotAccepted;
+    return end({how, serial});
 }
 
 void RadioRead::send() {
@@ -56,55 +48,33 @@ void RadioRead::send() {
     replyLength_ = kReplyLength;
 }
 
-void RadioRead::timeOut() {
+std::optional<RadioRead::Result> RadioRead::timeOut() {
     ++resends_;
     ticks_ = 0;
     if (resends_ <= kResendsPerSet) {
         send();
-        return;
+        return std::nullopt;
     }
     if (advances_ == kAdvanceLimit) {
-        giveUp();
-        return;
+        advances_ = 0;
+        step_ = kFirstReadStep;
+        return end({Result::End::GaveUp, std::nullopt});
     }
     // The last set takes the remaining turns, so step stays at 9 while advances go on.
     ++advances_;
-    ticks_ = 0;
     resends_ = 0;
     if (step_ < kLastReadStep) {
         ++step_;
     }
     send();
+    return std::nullopt;
 }
 
-void RadioRead::giveUp() {
-    advances_ = 0;
-    step_ = kFirstReadStep;
-    host_.stopTimer();
-    host_.setReadEnabled(true);
-}
-
-void RadioRead::takeReply() {
-    advances_ = 0;
-    // Stopped before anything is shown, so no tick can arrive while a message box is open.
-    host_.stopTimer();
-    ticks_ = 0;
-    resends_ = 0;
-    if (!ParseIdentityReply(std::span(receive_).first(replyLength_), readOutSerial_)) {
-        host_.setReadEnabled(true);
-        return;
-    }
-    // The radio's bytes are taken as they come: no code-page conversion, an empty serial allowed.
-    const SerialRecord record = MakeSerialRecord(TextBeforeZero(readOutSerial_));
-    if (host_.isDuplicate(record)) {
-        host_.showDuplicate();
-    } else if (host_.requestCount() >= kRequestCapacity) {
-        // The table filled up during the read (Add stays usable): never store past slot 999.
-        host_.showTableFull();
-    } else {
-        host_.appendRecord(record);
-    }
-    host_.setReadEnabled(true);
+RadioRead::Result RadioRead::end(Result result) {
+    // Nothing more goes to the radio: another program may use it now.
+    link_.Close_MassStorage_Dev(handle_);
+    handle_ = RadioLink::kNoLink;
+    return result;
 }
 
 }  // namespace tarnwick

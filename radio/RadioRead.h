@@ -2,33 +2,18 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "radio/FramePacker.h"
+#include "radio/IdentityReply.h"
 #include "radio/RadioLink.h"
-#include "request/SerialRecord.h"
 
 namespace tarnwick {
 
-// What the radio read needs from the dialog that runs it.
-class RadioReadHost {
-public:
-    virtual ~RadioReadHost() = default;
-
-    virtual std::uint16_t requestCount() const = 0;
-    virtual bool isDuplicate(const SerialRecord& stored) const = 0;
-    // Appends a stored record that is no duplicate; the table has room for it.
-    virtual void appendRecord(const SerialRecord& stored) = 0;
-    // The 10 ms timer that delivers tick() while a read runs.
-    virtual void startTimer() = 0;
-    virtual void stopTimer() = 0;
-    virtual void setReadEnabled(bool enabled) = 0;
-    virtual void showNoLink() = 0;     // no radio link could be opened
-    virtual void showDuplicate() = 0;  // the serial is already in the table
-    virtual void showTableFull() = 0;  // the serial came when the table was already full
-};
-
-// Reads a radio's serial number: sends the identity query, polls on each tick, resends once on a
-// timeout, moves on through the command sets, and gives up silently after 20 sends.
+// Reads a radio's serial number over an opened link: sends the identity query, polls on each
+// tick, resends once on a timeout, moves on through the command sets, and gives up after 20
+// sends. It only reads: whoever runs it decides what becomes of the serial. The link is let go
+// of as soon as the read ends.
 class RadioRead {
 public:
     static constexpr int kTimeoutTicks = 10;
@@ -36,23 +21,34 @@ public:
     static constexpr std::uint8_t kAdvanceLimit = 9;
     static constexpr std::uint16_t kReplyLength = 265;
 
-    RadioRead(RadioLink& link, RadioReadHost& host) : link_(link), host_(host) {}
+    // How a read ended.
+    struct Result {
+        enum class End {
+            SerialRead,   // serial holds the radio's serial number
+            NotAccepted,  // a radio answered, but not one of the accepted models
+            GaveUp,       // no valid answer after 20 sends
+        };
+        End end;
+        std::optional<RadioSerial> serial;
+    };
 
-    // The Read button was pressed.
-    void start();
-    // One timer event.
-    void tick();
+    explicit RadioRead(RadioLink& link) : link_(link) {}
+
+    // Starts a read over handle, an opened link: the first query goes out, and tick() is due
+    // every 10 ms from now on.
+    void begin(std::int32_t handle);
+    // One timer event: the result once the read has ended (no further ticks are due), else
+    // nothing.
+    std::optional<Result> tick();
 
     std::uint8_t stepIndex() const { return step_; }
 
 private:
     void send();
-    void timeOut();
-    void giveUp();
-    void takeReply();
+    std::optional<Result> timeOut();
+    Result end(Result result);
 
     RadioLink& link_;
-    RadioReadHost& host_;
     std::int32_t handle_ = RadioLink::kNoLink;
     std::uint8_t step_ = 1;
     std::uint8_t advances_ = 0;
@@ -62,7 +58,7 @@ private:
     // Each poll asks for kReplyLength bytes.
     std::array<std::uint8_t, kFrameBufferSize> receive_{};
     static_assert(kReplyLength <= kFrameBufferSize);
-    std::array<std::uint8_t, kSerialSize> readOutSerial_{};
+    static_assert(kIdentityReplyFrameSize == kReplyLength);
 };
 
 }  // namespace tarnwick

@@ -72,9 +72,7 @@ SectorDevice::SectorDevice(SectorDevice&& other) noexcept
 
 SectorDevice& SectorDevice::operator=(SectorDevice&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
+        close();
         fd_ = std::exchange(other.fd_, -1);
         regularFile_ = other.regularFile_;
         buffer_ = std::move(other.buffer_);
@@ -83,8 +81,12 @@ SectorDevice& SectorDevice::operator=(SectorDevice&& other) noexcept {
 }
 
 SectorDevice::~SectorDevice() {
+    close();
+}
+
+void SectorDevice::close() {
     if (fd_ >= 0) {
-        ::close(fd_);
+        ::close(std::exchange(fd_, -1));
     }
 }
 

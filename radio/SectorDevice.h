@@ -32,6 +32,8 @@ public:
     // False on any I/O error or short transfer.
     bool read(std::uint64_t lba, Sector& sector);
     bool write(std::uint64_t lba, const Sector& sector);
+    // Lets go of the disk; later reads and writes fail.
+    void close();
 
 private:
     struct FreeBuffer {

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "support/LinkImage.h"
 #include "radio/MassStorageLink.h"
 #include "radio/RadioRead.h"
-#include "request/SerialRecord.h"
+#include "radio/SectorDevice.h"
+#include "support/LinkImage.h"
 #include "tools/radio-emulator/EmulatorProcess.h"
 
 namespace tarnwick {
@@ -22,83 +22,62 @@ namespace {
 constexpr int kTickLimit = 400;
 constexpr std::chrono::milliseconds kTickPeriod{10};
 
-class Host : public RadioReadHost {
-public:
-    std::uint16_t requestCount() const override {
-        return static_cast<std::uint16_t>(records.size());
+// Opens the link and delivers the read's ticks at their real period until the read ends: the
+// serial it read, empty when it ended without one.
+std::string RunRead(RadioLink& link) {
+    link.Enum_MassStorage_Dev();
+    const std::int32_t handle = link.Open_MassStorage_Dev();
+    if (handle == RadioLink::kNoLink) {
+        ADD_FAILURE() << "no radio link";
+        return {};
     }
-    bool isDuplicate(const SerialRecord& stored) const override {
-        return IsDuplicateSerial(stored, records);
-    }
-    void appendRecord(const SerialRecord& stored) override { records.push_back(stored); }
-    void startTimer() override { timerRunning = true; }
-    void stopTimer() override { timerRunning = false; }
-    void setReadEnabled(bool enabled) override { readEnabled = enabled; }
-    void showNoLink() override { ++noLinkShown; }
-    void showDuplicate() override { ADD_FAILURE() << "duplicate shown"; }
-    void showTableFull() override { ADD_FAILURE() << "table full shown"; }
-
-    // The serials of the appended records, as text.
-    std::vector<std::string> serials() const {
-        std::vector<std::string> texts;
-        for (const SerialRecord& stored : records) {
-            const SerialRecord plain = DescrambleRecord(stored);
-            const auto text = SerialText(plain);
-            texts.emplace_back(text.begin(), text.end());
-        }
-        return texts;
-    }
-
-    std::vector<SerialRecord> records;
-    bool timerRunning = false;
-    bool readEnabled = true;
-    int noLinkShown = 0;
-};
-
-// Presses Read and delivers the timer's ticks at their real period until the read ends.
-void RunRead(RadioLink& link, Host& host) {
-    RadioRead read(link, host);
-    read.start();
-    for (int tick = 0; host.timerRunning && tick < kTickLimit; ++tick) {
+    RadioRead read(link);
+    read.begin(handle);
+    for (int tick = 0; tick < kTickLimit; ++tick) {
         std::this_thread::sleep_for(kTickPeriod);
-        read.tick();
+        if (const auto result = read.tick()) {
+            if (!result->serial) return {};
+            return std::string(result->serial->bytes().begin(), result->serial->bytes().end());
+        }
     }
-    EXPECT_FALSE(host.timerRunning) << "the read did not end";
-    EXPECT_TRUE(host.readEnabled);
+    ADD_FAILURE() << "the read did not end";
+    return {};
 }
 
 class RadioEmulatorE2eTest : public ::testing::Test {
 protected:
     QString image() const { return dir_.filePath("radio.img"); }
 
-    // Runs an emulator on the image for one read through a link on device.
-    std::vector<std::string> readWith(const QStringList& emulatorOptions, const QString& device) {
+    // Runs an emulator on the image for one read through a link on device: the serial read.
+    std::string readWith(const QStringList& emulatorOptions, const QString& device) {
         EmulatorProcess emulator(RADIO_EMULATOR_BIN);
         EXPECT_TRUE(emulator.start(QStringList{"--image", image(), "--create"} + emulatorOptions))
             << "the emulator did not come up";
         MassStorageLink link(device.toStdString());
-        Host host;
-        RunRead(link, host);
-        EXPECT_EQ(host.noLinkShown, 0);
+        const std::string serial = RunRead(link);
+        // The ended read has let go of the disk: it can be opened exclusively (which a block
+        // device refuses while another opener holds it so) with the link still there.
+        EXPECT_TRUE(test::WaitUntil([&] {
+            return SectorDevice::Open(device.toStdString(),
+                                      SectorDevice::Access::ReadWriteExclusive)
+                .has_value();
+        })) << "the disk is still held after the read";
         EXPECT_TRUE(emulator.stop()) << "the emulator did not stop cleanly on SIGTERM";
-        return host.serials();
+        return serial;
     }
 
     QTemporaryDir dir_;
 };
 
 TEST_F(RadioEmulatorE2eTest, ReadsTheSerialOfTheEmulatedRadio) {
-    EXPECT_EQ(readWith({"--model", "GARNEL", "--serial", "E2E-0001"}, image()),
-              std::vector<std::string>{"E2E-0001"});
+    EXPECT_EQ(readWith({"--model", "GARNEL", "--serial", "E2E-0001"}, image()), "E2E-0001");
 }
 
 TEST_F(RadioEmulatorE2eTest, AReplyLeftFromAnEarlierRunIsNotTaken) {
-    ASSERT_EQ(readWith({"--serial", "OLD-1", "--answer-set", "1"}, image()),
-              std::vector<std::string>{"OLD-1"});
+    ASSERT_EQ(readWith({"--serial", "OLD-1", "--answer-set", "1"}, image()), "OLD-1");
     // The reply mailbox still holds the answer to command set 1. This radio answers set 2 only,
     // so the read must pass over that stale answer and take the new one.
-    EXPECT_EQ(readWith({"--serial", "NEW-2", "--answer-set", "2"}, image()),
-              std::vector<std::string>{"NEW-2"});
+    EXPECT_EQ(readWith({"--serial", "NEW-2", "--answer-set", "2"}, image()), "NEW-2");
 }
 
 TEST_F(RadioEmulatorE2eTest, ADiskWithoutDescriptorIsLeftUntouched) {
@@ -108,11 +87,8 @@ TEST_F(RadioEmulatorE2eTest, ADiskWithoutDescriptorIsLeftUntouched) {
     }
     test::WriteBytes(image().toStdString(), bytes);
     MassStorageLink link(image().toStdString());
-    Host host;
-    RadioRead read(link, host);
-    read.start();
-    EXPECT_EQ(host.noLinkShown, 1);
-    EXPECT_FALSE(host.timerRunning);
+    link.Enum_MassStorage_Dev();
+    EXPECT_EQ(link.Open_MassStorage_Dev(), RadioLink::kNoLink);
     EXPECT_EQ(test::ReadBytes(image().toStdString()), bytes);
 }
 
@@ -150,8 +126,7 @@ TEST_F(RadioEmulatorE2eTest, ReadsThroughABlockDevice) {
     if (loop.path().isEmpty()) {
         GTEST_SKIP() << "losetup could not set up a loop device (no loop module?)";
     }
-    EXPECT_EQ(readWith({"--serial", "LOOP-0001"}, loop.path()),
-              std::vector<std::string>{"LOOP-0001"});
+    EXPECT_EQ(readWith({"--serial", "LOOP-0001"}, loop.path()), "LOOP-0001");
 }
 
 }  // namespace

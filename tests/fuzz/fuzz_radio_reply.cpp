@@ -18,9 +18,13 @@ void CheckReply(std::span<const std::uint8_t> bytes) {
     using namespace tarnwick;
     const auto length = static_cast<std::uint16_t>(std::min<std::size_t>(bytes.size(), 0xFFFF));
     for (int step = kFirstReadStep; step <= kLastReadStep; ++step) {
-        if (PC_RX_RAP_COMMAND_CHECK(bytes.data(), IdentityReplyCode(step), length) == 0) continue;
-        ReadOutSerial serial{};
-        ParseIdentityReply(bytes.first(length), serial);
+        const std::uint16_t frame =
+            PC_RX_RAP_COMMAND_CHECK(bytes.data(), IdentityReplyCode(step), length);
+        if (frame == 0) continue;
+        if (const auto serial = ParseIdentityReply(bytes.first(frame))) {
+            if (serial->bytes().empty() || serial->bytes().size() > kIdentityFieldSize)
+                __builtin_trap();
+        }
     }
 }
 

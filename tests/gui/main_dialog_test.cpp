@@ -148,6 +148,15 @@ void MainDialogTest::clickOnSurfaceRunsTheConfirmation() {
     QVERIFY(!confirm->hasFocus());
     QCOMPARE(f.prompts.takeTexts(),
              QStringList{QStringLiteral("The serial number is different, please input again!")});
+
+    // A right press is the way to the surface's menu: the focus and the texts stay as they are.
+    // Sent to the dialog directly, so no menu opens in the test.
+    confirm->setFocus();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), f.dialog->mapToGlobal(QPointF(3, 3)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(f.dialog.get(), &press);
+    QVERIFY(confirm->hasFocus());
+    QCOMPARE(f.prompts.takeTexts(), QStringList());
 }
 
 void MainDialogTest::confirmationDoesNotComeBackWhenABoxTakesTheFocus() {

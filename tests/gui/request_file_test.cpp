@@ -58,6 +58,8 @@ private Q_SLOTS:
     void init() { QVERIFY(dir_.isValid()); }
     void generateAtStartWritesAnEmptyRequest();
     void generateThenOpenGivesTheRequestBack();
+    void openAsksBeforeReplacingUnwrittenChanges_data();
+    void openAsksBeforeReplacingUnwrittenChanges();
     void openShowsRowZeroAndItsFeatures();
     void openOfAnEmptyRequest();
     void rejectedFileChangesNothing_data();
@@ -108,7 +110,47 @@ void RequestFileTest::generateThenOpenGivesTheRequestBack() {
     for (int i = 0; i < kRequestCapacity; ++i)
         QCOMPARE(second.dialog->requestTable().slots()[i], first.dialog->requestTable().slots()[i]);
     QCOMPARE(BoxesOfEveryRow(second), BoxesOfEveryRow(first));
-    QCOMPARE(second.prompts.shown.size(), 0);
+    // OTHER was not written anywhere: the accepted file replaced it only after the question.
+    QCOMPARE(second.prompts.shown.size(), 1);
+    QVERIFY(second.prompts.shown[0].question);
+}
+
+void RequestFileTest::openAsksBeforeReplacingUnwrittenChanges_data() {
+    QTest::addColumn<bool>("unwritten");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("nothing unwritten") << false << QList<bool>{} << false << true;
+    QTest::newRow("unwritten, OK") << true << QList<bool>{true} << true << true;
+    QTest::newRow("unwritten, Cancel") << true << QList<bool>{false} << true << false;
+}
+
+void RequestFileTest::openAsksBeforeReplacingUnwrittenChanges() {
+    QFETCH(bool, unwritten);
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, asked);
+    QFETCH(bool, replaced);
+    WriteAll(path("other.sac"), FileWithFeatures({{0xFF, 0xFF, 0xFF}}));
+    DialogFixture f;
+    for (const char* s : {"TYPED-1", "TYPED-2", "TYPED-3"}) f.add(s);
+    if (!unwritten) {
+        f.prompts.saveAnswers = {path("typed.sac")};
+        f.dialog->GenerateRequest();
+    }
+    f.prompts.okCancelAnswers = answers;
+    f.prompts.openAnswers = {path("other.sac")};
+    f.dialog->OpenRequest();
+    QCOMPARE(f.prompts.shown.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(f.prompts.shown[0].text,
+                 QStringLiteral("The request has changes that are not written to a request file "
+                                "yet. Discard them?"));
+        QCOMPARE(f.prompts.shown[0].icon, Prompts::Icon::Question);
+    }
+    const QStringList typed{"TYPED-1", "TYPED-2", "TYPED-3"};
+    QCOMPARE(f.serials(), replaced ? QStringList{"F0"} : typed);
+    QCOMPARE(f.control<QLineEdit>(IDC_PATH)->text(), replaced ? path("other.sac") : QString());
+    QCOMPARE(f.dialog->hasUnsavedChanges(), !replaced);
 }
 
 void RequestFileTest::openShowsRowZeroAndItsFeatures() {

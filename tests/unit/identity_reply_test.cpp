@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -40,52 +41,48 @@ TEST(IdentityReplyTest, AcceptsExactlyTheListedModels) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ReadOutSerial serial{};
-        EXPECT_EQ(ParseIdentityReply(ReplyFrame(c.modelField, B("S1")), serial), c.accepted);
+        EXPECT_EQ(ParseIdentityReply(ReplyFrame(c.modelField, B("S1"))).has_value(), c.accepted);
     }
 
     for (const std::string_view model :
          {"TOLVEK", "GARNEL", "FELDRAN", "QUISTOR", "MALVENT", "OSTRIKA", "PENWARD", "CARVOSK"}) {
         SCOPED_TRACE(model);
-        ReadOutSerial serial{};
-        EXPECT_TRUE(ParseIdentityReply(ReplyFrame(B(model), B("S1")), serial));
+        EXPECT_TRUE(ParseIdentityReply(ReplyFrame(B(model), B("S1"))));
     }
 }
 
-TEST(IdentityReplyTest, CopiesTheSerialFieldAsItIs) {
+TEST(IdentityReplyTest, SerialIsTheFieldUpToItsFirstZeroByteAndNeverEmpty) {
     const struct {
         const char* name;
         Bytes serialField;
+        std::optional<Bytes> serial;
     } cases[] = {
-        {"16 non-zero bytes", B("ABCDEFGHIJKLMNOP")},
-        {"text, zero, more bytes", B(std::string_view("AB\0CD\xFF", 6))},
-        {"zero first", B(std::string_view("\0XYZ", 4))},
+        {"16 non-zero bytes", B("ABCDEFGHIJKLMNOP"), B("ABCDEFGHIJKLMNOP")},
+        {"text, zero, more bytes", B(std::string_view("AB\0CD\xFF", 6)), B("AB")},
+        {"zero first", B(std::string_view("\0XYZ", 4)), std::nullopt},
+        {"empty", Bytes{}, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ReadOutSerial serial{};
-        serial.fill(0xEE);
-        // The model does not decide what is copied.
-        EXPECT_FALSE(ParseIdentityReply(ReplyFrame(B("NOBODY"), c.serialField), serial));
-        ReadOutSerial expected{};
-        std::ranges::copy(c.serialField, expected.begin());
-        EXPECT_EQ(serial, expected);
+        const auto serial = ParseIdentityReply(ReplyFrame(B("TOLVEK"), c.serialField));
+        ASSERT_EQ(serial.has_value(), c.serial.has_value());
+        if (serial) {
+            EXPECT_EQ(Bytes(serial->bytes().begin(), serial->bytes().end()), *c.serial);
+        }
     }
 }
 
-TEST(IdentityReplyTest, ReplyTooShortForTheSerialIsRefusedUntouched) {
-    Bytes reply = ReplyFrame(B("TOLVEK"), B("ABCDEFGHIJKLMNOP"));
-    reply.resize(69);
-    reply.shrink_to_fit();
-    ReadOutSerial serial{};
-    EXPECT_FALSE(ParseIdentityReply(reply, serial));
-    EXPECT_EQ(serial, ReadOutSerial{});
-
-    reply = ReplyFrame(B("TOLVEK"), B("ABCDEFGHIJKLMNOP"));
-    reply.resize(70);
-    reply.shrink_to_fit();
-    EXPECT_TRUE(ParseIdentityReply(reply, serial));
-    EXPECT_EQ(Bytes(serial.begin(), serial.end()), B("ABCDEFGHIJKLMNOP"));
+TEST(IdentityReplyTest, FrameShorterThanAFullIdentityReplyIsRefused) {
+    const Bytes reply = ReplyFrame(B("TOLVEK"), B("ABCDEFGHIJKLMNOP"));
+    ASSERT_EQ(reply.size(), kIdentityReplyFrameSize);
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{50}, std::size_t{70}, kIdentityReplyFrameSize - 1}) {
+        SCOPED_TRACE(size);
+        // Exactly sized, so a read beyond it is caught under the sanitizers.
+        const Bytes cut(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_FALSE(ParseIdentityReply(cut));
+    }
+    EXPECT_TRUE(ParseIdentityReply(reply));
 }
 
 TEST(IdentityReplyTest, PayloadCutsFieldsToSixteenBytes) {

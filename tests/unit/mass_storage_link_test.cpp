@@ -204,6 +204,32 @@ TEST_F(MassStorageLinkTest, ReadsWithoutAReplyOrAValidHandleLeaveZeroesUpToLengt
     }
 }
 
+// True while a file descriptor of this process is open on path.
+bool HeldOpen(const std::string& path) {
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(fd.path(), error) == path) return true;
+    }
+    return false;
+}
+
+TEST_F(MassStorageLinkTest, ClosedHandleLetsGoOfTheDiskAndIsRefusedAfterwards) {
+    MassStorageLink link(radio(0));
+    const std::int32_t handle = open(link);
+    ASSERT_NE(handle, RadioLink::kNoLink);
+    ASSERT_EQ(link.WriteMassStorage(handle, kQuery.data(), 9), 9);
+    ASSERT_TRUE(HeldOpen(image_));
+
+    link.Close_MassStorage_Dev(handle + 1);  // not this link's: ignored
+    EXPECT_EQ(link.WriteMassStorage(handle, kQuery.data(), 9), 9);
+    link.Close_MassStorage_Dev(handle);
+    EXPECT_TRUE(WaitUntil([&] { return !HeldOpen(image_); })) << "the disk is still open";
+    EXPECT_EQ(link.WriteMassStorage(handle, kQuery.data(), 9), 0);
+    EXPECT_TRUE(staysQuiet(link, handle));
+    // The radio opens again.
+    EXPECT_NE(open(link), RadioLink::kNoLink);
+}
+
 TEST_F(MassStorageLinkTest, RefusesFramesThatDoNotFitAnEnvelope) {
     MassStorageLink link(radio(0));
     const std::int32_t handle = open(link);

@@ -42,6 +42,11 @@ void DialogFixture::clickRows(std::initializer_list<int> rows) {
     }
 }
 
+bool DialogFixture::read() {
+    dialog->OnRead();
+    return QTest::qWaitFor([this] { return !dialog->isOpeningLink(); });
+}
+
 QStringList DialogFixture::serials() const {
     QStringList out;
     const QAbstractItemModel* model = list()->model();

@@ -7,8 +7,8 @@
 
 #include "app/CTarnwickDlg.h"
 #include "app/ControlTable.h"
-#include "gui/support/ScriptedLink.h"
 #include "gui/support/ScriptedPrompts.h"
+#include "support/ScriptedLink.h"
 
 namespace tarnwick::test {
 
@@ -38,6 +38,9 @@ struct DialogFixture {
     // Clicks the first row, then Ctrl+clicks the others, as a user would; with no rows, clicks
     // below them.
     void clickRows(std::initializer_list<int> rows);
+    // Presses Read through its handler and waits until the link opener has answered: a read
+    // runs, or it did not start. False when the opener never answered.
+    bool read();
     // The serial column of every row.
     QStringList serials() const;
 };

@@ -4,10 +4,12 @@ namespace tarnwick::test {
 
 void ScriptedPrompts::message(const QString& text, const QString& caption, Icon icon) {
     shown.append({text, caption, icon, false});
+    if (onShow) onShow();
 }
 
 bool ScriptedPrompts::askOkCancel(const QString& text, const QString& caption, Icon icon) {
     shown.append({text, caption, icon, true});
+    if (onShow) onShow();
     return okCancelAnswers.isEmpty() ? true : okCancelAnswers.takeFirst();
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "app/core/Prompts.h"
 
@@ -23,6 +24,7 @@ public:
     QStringList openAnswers;      // next open-dialog results; cancelled when none is left
     QStringList saveAnswers;      // next save-dialog results; cancelled when none is left
     QList<FileDialog> fileDialogs;
+    std::function<void()> onShow;  // called as each box comes up, to look at the window under it
 
     void message(const QString& text, const QString& caption, Icon icon) override;
     bool askOkCancel(const QString& text, const QString& caption, Icon icon) override;

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "radio/FramePacker.h"
+#include "radio/RadioLink.h"
+
+namespace tarnwick::test {
+
+// A radio link whose open and replies the test scripts, and which records what was sent. Enum
+// and Open may run on the link opener's thread; everything else on the test's.
+class ScriptedLink : public RadioLink {
+public:
+    using Frame = std::vector<std::uint8_t>;
+    // What the radio delivers on a poll, given the last command written and the polls since then
+    // (1 for the first); empty when nothing has come.
+    using Radio = std::function<Frame(std::uint16_t command, int pollsSinceWrite)>;
+
+    static constexpr std::int32_t kHandle = 7;
+
+    std::atomic<std::int32_t> openResult = kHandle;
+    std::atomic<int> enums = 0;
+    std::atomic<int> opens = 0;
+    std::vector<std::int32_t> closed;
+    Radio radio = [](std::uint16_t, int) { return Frame{}; };
+    Frame reply;  // delivered by the next poll, then gone; before what radio delivers
+    int polls = 0;
+    std::vector<std::uint16_t> sent;  // the command of each identity query written, 0 for others
+    std::vector<int> sentAtPoll;      // the polls made before each write
+
+    // Makes Open wait until releaseOpen(), as a slow disk would.
+    void holdOpen() {
+        const std::lock_guard lock(gate_);
+        held_ = true;
+    }
+    void releaseOpen() {
+        {
+            const std::lock_guard lock(gate_);
+            held_ = false;
+        }
+        opened_.notify_all();
+    }
+
+    void Enum_MassStorage_Dev() override { ++enums; }
+    std::int32_t Open_MassStorage_Dev() override {
+        std::unique_lock lock(gate_);
+        // Bounded, so a test whose open never gets released fails instead of hanging.
+        opened_.wait_for(lock, std::chrono::seconds(5), [this] { return !held_; });
+        ++opens;
+        return openResult;
+    }
+    int ReadMassStorage(std::int32_t, std::uint8_t* buffer, std::uint16_t length) override {
+        ++polls;
+        Frame bytes = std::exchange(reply, {});
+        if (bytes.empty() && !sent.empty()) bytes = radio(sent.back(), polls - sentAtPoll.back());
+        const std::size_t delivered = std::min<std::size_t>(bytes.size(), length);
+        std::fill_n(buffer, length, std::uint8_t{0});
+        std::copy_n(bytes.begin(), delivered, buffer);
+        return static_cast<int>(delivered);
+    }
+    int WriteMassStorage(std::int32_t, const std::uint8_t* buffer, std::uint16_t length) override {
+        const bool query = length == kFrameOverhead;
+        const std::uint16_t code =
+            query ? static_cast<std::uint16_t>(buffer[2] | buffer[3] << 8) : std::uint16_t{0};
+        const bool valid = query && PC_RX_RAP_COMMAND_CHECK(buffer, code, length) != 0;
+        sent.push_back(valid ? code : std::uint16_t{0});
+        sentAtPoll.push_back(polls);
+        return length;
+    }
+    void Close_MassStorage_Dev(std::int32_t handle) override { closed.push_back(handle); }
+
+private:
+    std::mutex gate_;
+    std::condition_variable opened_;
+    bool held_ = false;
+};
+
+}  // namespace tarnwick::test
