@@ -158,6 +158,7 @@ void CTarnwickDlg::routeEvents() {
     // Emitted once the view has updated its selection for the click.
     connect(list_, &QAbstractItemView::clicked, this, &CTarnwickDlg::OnListClick);
     connect(&readTimer_, &QTimer::timeout, this, [this] { OnTimer(kReadTimerId); });
+    connect(&request_, &Request::changed, this, &CTarnwickDlg::enableInputs);
 }
 
 void CTarnwickDlg::initDialog() {
@@ -185,7 +186,6 @@ void CTarnwickDlg::initDialog() {
     list_->setColumnWidth(RequestListModel::SerialColumn, kSerialColumnWidth);
     setWindowTitle(languageText("License", "L0013"));
 
-    table_.clear();
     clearFeatureBoxes();
 }
 
@@ -237,26 +237,20 @@ void CTarnwickDlg::OnAdd() {
     if (const auto* error = std::get_if<SerialEncodingError>(&encoded))
         return showFixedMessage(*error == SerialEncodingError::TooLong ? kSerialTooLong
                                                                        : kSerialNotRepresentable);
-    const SerialRecord record = MakeSerialRecord(std::get<SerialBytes>(encoded).bytes());
-    if (isDuplicate(record)) return showFixedMessage(kSerialExists);
-    appendRecord(record);
-}
-
-bool CTarnwickDlg::isDuplicate(const SerialRecord& stored) const {
-    return IsDuplicateSerial(stored, table_.records());
-}
-
-void CTarnwickDlg::appendRecord(const SerialRecord& stored) {
-    if (!table_.append(stored)) return;
-    unsaved_ = true;
-    Redisplay();
+    // Add is disabled while the request is full, so only a duplicate is refused here.
+    if (request_.add(std::get<SerialBytes>(encoded).bytes()) == Request::AddResult::Duplicate)
+        showFixedMessage(kSerialExists);
 }
 
 // ---- The list ---------------------------------------------------------------------------------
 
 void CTarnwickDlg::Redisplay() {
     model_.redisplay();
-    const bool room = !table_.full();
+    enableInputs();
+}
+
+void CTarnwickDlg::enableInputs() {
+    const bool room = !request_.full();
     for (ControlId id : {IDC_ADD, IDC_READ, IDC_MANUAL, IDC_READ_METHOD})
         control(id)->setEnabled(room);
 }
@@ -274,35 +268,31 @@ void CTarnwickDlg::OnListClick() {
                       })->row();
     currentIndex_ = first;
     selectRow(first);
-    ShowFeatures(table_.slots()[first]);
+    ShowFeatures(request_.table().slots()[first]);
 }
 
 void CTarnwickDlg::OnDelete() {
     const QModelIndexList rows = list_->selectionModel()->selectedRows();
-    if (model_.rowCount() == 0 || table_.count() == 0 || rows.isEmpty()) return;
+    if (model_.rowCount() == 0 || request_.count() == 0 || rows.isEmpty()) return;
     const int last = std::max_element(rows.begin(), rows.end(), [](auto& a, auto& b) {
                          return a.row() < b.row();
                      })->row();
-    table_.remove(last);
-    unsaved_ = true;
-    Redisplay();
-    if (currentIndex_ == table_.count()) --currentIndex_;
+    request_.remove(last);
+    if (currentIndex_ == request_.count()) --currentIndex_;
     // The current index can point outside the table (no row picked yet, or an Open of an empty
     // request kept an old one): then no row is shown in the boxes.
-    if (currentIndex_ < 0 || currentIndex_ >= table_.count()) return clearFeatureBoxes();
+    if (currentIndex_ < 0 || currentIndex_ >= request_.count()) return clearFeatureBoxes();
     selectRow(currentIndex_);
     list_->scrollTo(model_.index(currentIndex_, 0), QAbstractItemView::EnsureVisible);
-    ShowFeatures(table_.slots()[currentIndex_]);
+    ShowFeatures(request_.table().slots()[currentIndex_]);
 }
 
 void CTarnwickDlg::OnDeleteAll() {
-    if (model_.rowCount() == 0 || table_.count() == 0) return;
+    if (model_.rowCount() == 0 || request_.count() == 0) return;
     if (!context_.prompts.askOkCancel(languageText("MessageBox", "M052"), kDeleteAllCaption,
                                       Prompts::Icon::Question))
         return;
-    table_.clear();
-    unsaved_ = true;
-    Redisplay();
+    request_.clear();
     currentIndex_ = 0;
     list_->scrollToTop();
     clearFeatureBoxes();
@@ -326,18 +316,16 @@ void CTarnwickDlg::ShowFeatures(const SerialRecord& stored) {
     }
 }
 
-void CTarnwickDlg::StoreFeatures(const SerialRecord& stored, int index) {
+void CTarnwickDlg::StoreFeatures(int index) {
     std::array<bool, kFeatureCount> checked{};
     for (std::size_t n = 0; n < kFeatureCount; ++n)
         checked[n] = featureBoxes_[n]->checkState() != Qt::Unchecked;
-    table_.store(index, WithFeatures(stored, checked));
-    unsaved_ = true;
+    request_.setFeatures(index, checked);
 }
 
 void CTarnwickDlg::OnFeatureBox() {
     if (currentIndex_ < 0 || currentIndex_ >= kRequestCapacity) return;
-    StoreFeatures(table_.slots()[currentIndex_], currentIndex_);
-    Redisplay();
+    StoreFeatures(currentIndex_);
 }
 
 // ---- Request file ---------------------------------------------------------------------------
@@ -347,10 +335,10 @@ void CTarnwickDlg::GenerateRequest() {
     if (path.isEmpty()) return;
     // Built once the dialog has closed: a radio read may have appended a record meanwhile, and
     // the count and the slots must come from the same moment.
-    const RequestImage bytes = BuildRequestFile(table_);
+    const RequestImage bytes = BuildRequestFile(request_.table());
     if (const FileError error = WriteRequestFile(path, bytes); error != FileError::None)
         return showFileError(error, path);
-    unsaved_ = false;
+    request_.markWritten();
 }
 
 void CTarnwickDlg::OpenRequest() {
@@ -367,16 +355,14 @@ void CTarnwickDlg::OpenRequest() {
             break;
     }
     if (!confirmDiscard()) return;
-    table_.loadFrom(read.image);
+    request_.load(read.image);
     control<QLineEdit>(IDC_PATH)->setText(path);
-    unsaved_ = false;
-    Redisplay();
-    if (table_.count() == 0) return clearFeatureBoxes();
+    if (request_.count() == 0) return clearFeatureBoxes();
     currentIndex_ = 0;
     for (QCheckBox* box : featureBoxes_) box->setEnabled(true);
     selectRow(0);
     list_->scrollTo(model_.index(0, 0), QAbstractItemView::PositionAtTop);
-    ShowFeatures(table_.slots()[0]);
+    ShowFeatures(request_.table().slots()[0]);
 }
 
 void CTarnwickDlg::showFileError(FileError error, const QString& path) {
@@ -388,7 +374,7 @@ void CTarnwickDlg::showFileError(FileError error, const QString& path) {
 
 void CTarnwickDlg::OnRead() {
     // The open under way goes on; its end decides.
-    if (openingLink_ || table_.full()) return;
+    if (openingLink_ || request_.full()) return;
     // A read still running from an earlier press ends here; the new open lets go of its link.
     readTimer_.stop();
     openingLink_ = true;
@@ -426,11 +412,16 @@ void CTarnwickDlg::endRead(const RadioRead::Result& result) {
 
 void CTarnwickDlg::takeRadioSerial(const RadioSerial& serial) {
     // The radio's bytes are taken as they come: no code-page conversion.
-    const SerialRecord record = MakeSerialRecord(serial.bytes());
-    if (isDuplicate(record)) return showFixedMessage(kSerialExists);
-    // The table filled up during the read (Add stays usable): never store past slot 999.
-    if (table_.full()) return showFixedMessage(kTableFullAfterRead);
-    appendRecord(record);
+    switch (request_.add(serial.bytes())) {
+        case Request::AddResult::Duplicate:
+            return showFixedMessage(kSerialExists);
+        case Request::AddResult::Full:
+            // The request filled up during the read (Add stays usable).
+            return showFixedMessage(kTableFullAfterRead);
+        case Request::AddResult::Added:
+        case Request::AddResult::Empty:  // a radio's serial is never empty
+            return;
+    }
 }
 
 void CTarnwickDlg::setReadEnabled(bool enabled) {

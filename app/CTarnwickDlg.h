@@ -10,8 +10,8 @@
 #include "radio/LinkOpener.h"
 #include "radio/RadioLink.h"
 #include "radio/RadioRead.h"
+#include "request/Request.h"
 #include "request/RequestListModel.h"
-#include "request/RequestTable.h"
 #include "requestfile/FileError.h"
 
 class QAbstractButton;
@@ -38,10 +38,11 @@ public:
     explicit CTarnwickDlg(DialogContext context, QWidget* parent = nullptr);
     ~CTarnwickDlg() override;
 
-    const RequestTable& requestTable() const { return table_; }
+    const Request& request() const { return request_; }
+    const RequestTable& requestTable() const { return request_.table(); }
     int currentIndex() const { return currentIndex_; }
     // True while the request holds records changed since it was last written or opened.
-    bool hasUnsavedChanges() const { return unsaved_ && table_.count() > 0; }
+    bool hasUnsavedChanges() const { return request_.hasUnwrittenChanges(); }
     // True while a radio read runs on the timer.
     bool isReading() const { return readTimer_.isActive(); }
     // True from a press of Read until the radio link is open (or found missing).
@@ -78,16 +79,16 @@ private:
     void routeEvents();
     QString languageText(const char* section, const char* key) const;
     void showFixedMessage(const QString& text);
-    void appendRecord(const SerialRecord& stored);
     void selectRow(int row);
     void ShowFeatures(const SerialRecord& stored);
-    void StoreFeatures(const SerialRecord& stored, int index);
+    void StoreFeatures(int index);
     void clearFeatureBoxes();
     void showFileError(FileError error, const QString& path);
     void setInputMethod(bool manual);
     // True when nothing unwritten would be lost, or the user agrees to lose it.
     bool confirmDiscard();
-    bool isDuplicate(const SerialRecord& stored) const;
+    // Enables Add and Read, and the input methods, while the request has room.
+    void enableInputs();
     void onLinkOpened(std::int32_t handle);
     void endRead(const RadioRead::Result& result);
     void takeRadioSerial(const RadioSerial& serial);
@@ -97,14 +98,13 @@ private:
     W* control(ControlId id) const;
 
     DialogContext context_;
-    RequestTable table_;
-    RequestListModel model_{table_};
+    Request request_;
+    RequestListModel model_{request_};
     RadioRead radioRead_;
     QTimer readTimer_;
     bool openingLink_ = false;
     // The row the feature boxes show and edit; -1 until a row is picked.
     int currentIndex_ = -1;
-    bool unsaved_ = false;
     bool confirming_ = false;
     QTableView* list_ = nullptr;
     QLineEdit* serialEdit_ = nullptr;

@@ -4,8 +4,10 @@
 
 namespace tarnwick {
 
-RequestListModel::RequestListModel(const RequestTable& table, QObject* parent)
-    : QAbstractTableModel(parent), table_(table) {}
+RequestListModel::RequestListModel(const Request& request, QObject* parent)
+    : QAbstractTableModel(parent), request_(request) {
+    connect(&request_, &Request::changed, this, &RequestListModel::redisplay);
+}
 
 void RequestListModel::setHeaders(const QString& number, const QString& serial) {
     headers_[NumberColumn] = number;
@@ -19,7 +21,7 @@ void RequestListModel::redisplay() {
 }
 
 int RequestListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : table_.count();
+    return parent.isValid() ? 0 : request_.count();
 }
 
 int RequestListModel::columnCount(const QModelIndex& parent) const {
@@ -29,14 +31,14 @@ int RequestListModel::columnCount(const QModelIndex& parent) const {
 QVariant RequestListModel::data(const QModelIndex& index, int role) const {
     const int row = index.row();
     if (role != Qt::DisplayRole || !index.isValid() || index.parent().isValid() || row < 0 ||
-        row >= table_.count()) {
+        row >= request_.count()) {
         return {};
     }
     switch (index.column()) {
         case NumberColumn:
             return QString::number(row + 1);
         case SerialColumn: {
-            const SerialRecord plain = DescrambleRecord(table_.slots()[row]);
+            const SerialRecord plain = DescrambleRecord(request_.table().slots()[row]);
             return SerialDisplayText(SerialText(plain));
         }
         default:

@@ -4,24 +4,24 @@
 #include <QString>
 #include <array>
 
-#include "request/RequestTable.h"
+#include "request/Request.h"
 
 namespace tarnwick {
 
-// The request list: row i shows the number i + 1 and the serial of record i. Rows are made on
-// demand from the table, one record descrambled per data() call, so nothing is built or cached
-// per row.
+// The request list: row i shows the number i + 1 and the serial of record i. It follows the
+// request's changes. Rows are made on demand, one record descrambled per data() call, so nothing
+// is built or cached per row.
 class RequestListModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
     enum Column { NumberColumn = 0, SerialColumn = 1, ColumnCount = 2 };
 
-    explicit RequestListModel(const RequestTable& table, QObject* parent = nullptr);
+    explicit RequestListModel(const Request& request, QObject* parent = nullptr);
 
     // The column titles come from the language file, which the dialog reads.
     void setHeaders(const QString& number, const QString& serial);
-    // Call after every change of the table.
+    // Shows the request anew; it is called on every change of the request.
     void redisplay();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -31,7 +31,7 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    const RequestTable& table_;
+    const Request& request_;
     std::array<QString, ColumnCount> headers_;
 };
 

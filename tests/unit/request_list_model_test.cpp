@@ -7,7 +7,6 @@
 
 namespace tarnwick {
 using tarnwick::test::Bytes;
-using tarnwick::test::RecordOf;
 
 namespace {
 
@@ -15,17 +14,16 @@ class RequestListModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (std::string_view serial : {"SN-1", "0123456789ABCDEF", "\xC3\xA9t\xE9"}) {
-            ASSERT_TRUE(table.append(RecordOf(serial)));
+            ASSERT_EQ(request.add(Bytes(serial)), Request::AddResult::Added);
         }
-        model.redisplay();
     }
 
     QString text(int row, int column) const {
         return model.data(model.index(row, column)).toString();
     }
 
-    RequestTable table;
-    RequestListModel model{table};
+    Request request;
+    RequestListModel model{request};
 };
 
 TEST_F(RequestListModelTest, ShowsNumberAndDecodedSerialPerRecord) {
@@ -50,17 +48,16 @@ TEST_F(RequestListModelTest, ShowsNumberAndDecodedSerialPerRecord) {
 TEST_F(RequestListModelTest, RowsAtOrBeyondTheCountHaveNoData) {
     const QModelIndex last = model.index(2, 1);
     ASSERT_TRUE(last.isValid());
-    table.remove(2);
+    request.remove(2);
     // The view may still hold an index made before the table shrank.
     EXPECT_FALSE(model.data(last).isValid());
     EXPECT_FALSE(model.index(3, 0).isValid());
 }
 
-TEST_F(RequestListModelTest, RedisplayResetsToTheTable) {
+TEST_F(RequestListModelTest, FollowsEveryChangeOfTheRequest) {
     int resets = 0;
     QObject::connect(&model, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
-    table.remove(0);
-    model.redisplay();
+    request.remove(0);
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_EQ(text(0, 0), "1");

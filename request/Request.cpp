@@ -1,0 +1,42 @@
+#include "request/Request.h"
+
+namespace tarnwick {
+
+Request::AddResult Request::add(std::span<const std::uint8_t> serial) {
+    if (serial.empty()) return AddResult::Empty;
+    const SerialRecord record = MakeSerialRecord(serial);
+    // A duplicate is named as such even when the request is full.
+    if (IsDuplicateSerial(record, table_.records())) return AddResult::Duplicate;
+    if (!table_.append(record)) return AddResult::Full;
+    modified();
+    return AddResult::Added;
+}
+
+void Request::setFeatures(int index, const std::array<bool, kFeatureCount>& checked) {
+    if (index < 0 || index >= kRequestCapacity) return;
+    table_.store(index, WithFeatures(table_.slots()[static_cast<std::size_t>(index)], checked));
+    modified();
+}
+
+void Request::remove(int row) {
+    table_.remove(row);
+    modified();
+}
+
+void Request::clear() {
+    table_.clear();
+    modified();
+}
+
+void Request::load(std::span<const std::uint8_t, kRequestImageSize> image) {
+    table_.loadFrom(image);
+    unwritten_ = false;
+    Q_EMIT changed();
+}
+
+void Request::modified() {
+    unwritten_ = true;
+    Q_EMIT changed();
+}
+
+}  // namespace tarnwick
