@@ -5,19 +5,6 @@
 namespace tarnwick {
 namespace {
 
-FileError FileErrorFromQt(QFileDevice::FileError error) {
-    switch (error) {
-        case QFileDevice::NoError:
-            return FileError::None;
-        case QFileDevice::PermissionsError:
-            return FileError::AccessDenied;
-        case QFileDevice::PositionError:
-            return FileError::SeekFailed;
-        default:
-            return FileError::Generic;
-    }
-}
-
 // A cause outside the enumeration (a cast from a stored number) reads as Generic.
 const char* TextTemplate(FileError cause) {
     switch (cause) {
@@ -51,6 +38,11 @@ const char* TextTemplate(FileError cause) {
             return "Disk full while accessing %1.";
         case FileError::EndOfFile:
             return "An attempt was made to access %1 past its end.";
+        case FileError::NotOrdinaryFile:
+            return "%1 is not an ordinary file (a device, a pipe or a socket); a request file can "
+                   "only replace an ordinary file.";
+        case FileError::IsFolder:
+            return "%1 is a folder. Choose a file name for the request.";
     }
     return "An unknown error occurred while accessing %1.";
 }
@@ -99,9 +91,8 @@ FileError FileErrorFromErrno(int error) {
     }
 }
 
-FileError FileFailure(int errorNumber, QFileDevice::FileError deviceError) {
-    const FileError cause =
-        errorNumber != 0 ? FileErrorFromErrno(errorNumber) : FileErrorFromQt(deviceError);
+FileError FileFailure(int errorNumber) {
+    const FileError cause = FileErrorFromErrno(errorNumber);
     return cause == FileError::None ? FileError::Generic : cause;
 }
 

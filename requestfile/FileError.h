@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFileDevice>
 #include <QString>
 
 namespace tarnwick {
@@ -22,17 +21,17 @@ enum class FileError {
     LockingViolation,
     DiskFull,
     EndOfFile,
+    NotOrdinaryFile,  // a device, a pipe or a socket, which a save does not replace
+    IsFolder,
 };
 
 // The cause of a system call's errno value (0 gives None; values without a cause of their own give
 // Generic).
 FileError FileErrorFromErrno(int error);
 
-// The cause of a failed file call: from the errno value it left where there is one, else from the
-// error of the Qt file device it went through. Never None: a failure that names no cause is
-// Generic.
-FileError FileFailure(int errorNumber,
-                      QFileDevice::FileError deviceError = QFileDevice::UnspecifiedError);
+// The cause of a failed file call from the errno value it left. Never None: a failure that names no
+// cause is Generic.
+FileError FileFailure(int errorNumber);
 
 // The message for cause, naming the file by fileName.
 QString FileErrorText(FileError cause, const QString& fileName);

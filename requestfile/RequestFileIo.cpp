@@ -9,25 +9,11 @@
 #include <array>
 #include <cerrno>
 
+#include "requestfile/FileDescriptor.h"
+#include "requestfile/FileReplacement.h"
+
 namespace tarnwick {
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Reads until buffer is full or the file ends. The number of bytes read, or -1 with errno set.
 ssize_t ReadFully(int fd, std::span<std::uint8_t> buffer) {
@@ -85,38 +71,8 @@ RequestFileRead ReadRequestFile(const QString& path) {
 
 FileError WriteRequestFile(const QString& path,
                            std::span<const std::uint8_t, kRequestFileSize> bytes) {
-    QSaveFile file(path);
-    return WriteRequestFile(file, bytes);
-}
-
-FileError WriteRequestFile(QSaveFile& file, std::span<const std::uint8_t, kRequestFileSize> bytes) {
-    // Qt keeps the system's cause of a failed call only in errno: clear it before each call and
-    // take it right after. Unbuffered, so every failure shows in write() and none is left for
-    // the flush inside commit().
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return FileFailure(errno, file.error());
-    }
-    auto data = reinterpret_cast<const char*>(bytes.data());
-    auto left = static_cast<qint64>(bytes.size());
-    while (left > 0) {
-        errno = 0;
-        const qint64 written = file.write(data, left);
-        if (written <= 0) {
-            const FileError cause = FileFailure(errno, file.error());
-            // A cancelled save file discards its temporary file on commit.
-            file.cancelWriting();
-            file.commit();
-            return cause;
-        }
-        data += written;
-        left -= written;
-    }
-    errno = 0;
-    if (!file.commit()) {
-        return FileFailure(errno, file.error());
-    }
-    return FileError::None;
+    FileCalls system;
+    return ReplaceFile(path, bytes, system);
 }
 
 }  // namespace tarnwick

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSaveFile>
 #include <QString>
 #include <cstdint>
 #include <span>
@@ -24,13 +23,9 @@ struct RequestFileRead {
 // without reading it.
 RequestFileRead ReadRequestFile(const QString& path);
 
-// Writes bytes to path atomically: into a temporary file beside it, renamed over path only when
-// every byte is written, so a failed write leaves neither a partial request nor a damaged earlier
-// file. Returns None on success.
+// Writes bytes to path as ReplaceFile (requestfile/FileReplacement.h) does: whole or not at all,
+// unless the folder lets only the existing file itself be written. Returns None on success.
 FileError WriteRequestFile(const QString& path,
                            std::span<const std::uint8_t, kRequestFileSize> bytes);
-
-// The same through a save file that is named but not open yet, so tests can pass one that fails.
-FileError WriteRequestFile(QSaveFile& file, std::span<const std::uint8_t, kRequestFileSize> bytes);
 
 }  // namespace tarnwick

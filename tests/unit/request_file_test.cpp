@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -16,13 +16,18 @@
 #include "request/RequestTable.h"
 #include "request/SerialRecord.h"
 #include "requestfile/FileError.h"
+#include "requestfile/FileSizeSignal.h"
 #include "requestfile/RequestFile.h"
 #include "requestfile/RequestFileIo.h"
+#include "support/FileBytes.h"
 #include "support/RecordBytes.h"
 
 namespace tarnwick {
 using tarnwick::test::Bytes;
+using tarnwick::test::Entries;
+using tarnwick::test::ReadBytes;
 using tarnwick::test::RecordOf;
+using tarnwick::test::WriteBytes;
 
 namespace {
 
@@ -30,28 +35,6 @@ using Bytes = std::vector<std::uint8_t>;
 using Outcome = RequestFileRead::Outcome;
 
 constexpr std::uint8_t kMagic[] = {0x53, 0x00, 0x41, 0x00, 0x43, 0x00, 0x00, 0x00};
-
-void WriteBytes(const QString& path, std::span<const std::uint8_t> bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())),
-        static_cast<qint64>(bytes.size()));
-}
-
-Bytes ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QByteArray data = file.readAll();
-    return Bytes(data.begin(), data.end());
-}
-
-QStringList Entries(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                               QDir::NoDotAndDotDot);
-}
 
 // A request of three records as Generate File writes it.
 Bytes ThreeRecordRequest() {
@@ -176,64 +159,6 @@ TEST(RequestFileTest, GenerateThenOpenGivesBackTheTable) {
     EXPECT_TRUE(std::ranges::equal(opened.slots(), table.slots()));
 }
 
-// Writes through the real save file until room bytes are gone, then fails with errorNumber set,
-// as a full disk or a pulled stick would.
-class FailingSaveFile : public QSaveFile {
-public:
-    FailingSaveFile(const QString& name, qint64 room, int errorNumber)
-        : QSaveFile(name), room_(room), errorNumber_(errorNumber) {}
-
-protected:
-    qint64 writeData(const char* data, qint64 len) override {
-        if (room_ == 0) {
-            errno = errorNumber_;
-            return -1;
-        }
-        const qint64 written = QSaveFile::writeData(data, std::min(len, room_));
-        room_ -= written;
-        return written;
-    }
-
-private:
-    qint64 room_;
-    int errorNumber_;
-};
-
-TEST(RequestFileTest, FailedWriteKeepsTheEarlierFileAndLeavesNoTemporary) {
-    struct Case {
-        qint64 room;
-        int errorNumber;
-        FileError expected;
-        bool earlierFile;
-    };
-    const Case cases[] = {
-        {0, ENOSPC, FileError::DiskFull, true},      {16, EIO, FileError::HardwareIo, true},
-        {16000, EDQUOT, FileError::DiskFull, true},  {32015, 0, FileError::Generic, true},
-        {16000, ENOSPC, FileError::DiskFull, false},
-    };
-    const Bytes earlier(500, 0x3C);
-    const RequestImage request = BuildRequestFile(RequestTable{});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "room " << c.room << ", earlier file " << c.earlierFile);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath("Licence.sac");
-        if (c.earlierFile) {
-            WriteBytes(path, earlier);
-        }
-
-        FailingSaveFile file(path, c.room, c.errorNumber);
-        EXPECT_EQ(WriteRequestFile(file, request), c.expected);
-
-        if (c.earlierFile) {
-            EXPECT_EQ(ReadBytes(path), earlier);
-            EXPECT_EQ(Entries(dir.path()), QStringList{"Licence.sac"});
-        } else {
-            EXPECT_TRUE(Entries(dir.path()).isEmpty());
-        }
-    }
-}
-
 TEST(RequestFileTest, ReportsTheCauseOfFailedOpensAndWrites) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -245,8 +170,28 @@ TEST(RequestFileTest, ReportsTheCauseOfFailedOpensAndWrites) {
     EXPECT_EQ(missing.outcome, Outcome::Failed);
     EXPECT_EQ(missing.error, FileError::FileNotFound);
     EXPECT_EQ(ReadRequestFile(plainFile + "/Licence.sac").error, FileError::BadPath);
-    EXPECT_EQ(WriteRequestFile(dir.filePath("missing/Licence.sac"), request),
-              FileError::FileNotFound);
+    // A folder that is gone is a wrong path, not a missing file.
+    EXPECT_EQ(WriteRequestFile(dir.filePath("missing/Licence.sac"), request), FileError::BadPath);
+}
+
+// The exit code of a child that saves a request under a file-size limit smaller than a request.
+int SaveUnderFileSizeLimit(const QString& path) {
+    constexpr rlim_t kLimit = 16000;
+    const rlimit limit{kLimit, kLimit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        return 100;  // no FileError value
+    }
+    IgnoreFileSizeSignal();
+    return static_cast<int>(WriteRequestFile(path, BuildRequestFile(RequestTable{})));
+}
+
+// Without the signal ignored, the kernel ends the program with SIGXFSZ part-way through the save.
+TEST(RequestFileDeathTest, SaveOverTheFileSizeLimitReportsDiskFull) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("Licence.sac");
+    EXPECT_EXIT(std::_Exit(SaveUnderFileSizeLimit(path)),
+                testing::ExitedWithCode(static_cast<int>(FileError::DiskFull)), "");
 }
 
 TEST(RequestFileTest, ReportsAccessDeniedWithoutPermission) {
@@ -298,6 +243,11 @@ TEST(RequestFileTest, ErrorTextsNameTheFile) {
          "A locking violation occurred while accessing /home/ann/Licence.sac."},
         {FileError::DiskFull, "Disk full while accessing /home/ann/Licence.sac."},
         {FileError::EndOfFile, "An attempt was made to access /home/ann/Licence.sac past its end."},
+        {FileError::NotOrdinaryFile,
+         "/home/ann/Licence.sac is not an ordinary file (a device, a pipe or a socket); a request "
+         "file can only replace an ordinary file."},
+        {FileError::IsFolder,
+         "/home/ann/Licence.sac is a folder. Choose a file name for the request."},
     };
     for (const auto& [cause, text] : cases) {
         EXPECT_EQ(FileErrorText(cause, name), QString::fromLatin1(text));

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <span>
+
+#include "requestfile/FileCalls.h"
+#include "requestfile/FileError.h"
+
+namespace tarnwick {
+
+// Saves bytes as the file at path, whole or not at all: into a new file beside it (with the
+// permissions of the file it replaces, or 0666 less the umask), flushed to the device, then renamed
+// over path, and the folder flushed so that the new name survives a power cut. Any failure before
+// the rename leaves the earlier file as it was and no new file behind; a failed flush of the folder
+// is reported although the new file is in place.
+//
+// Replaces only an ordinary file the user may write; a symlink to one stays, and the file it leads
+// to is replaced. Refuses a folder, a device, a pipe or a socket, and a symlink that leads nowhere,
+// touching nothing.
+//
+// Where no file may be created in the folder but the file itself is writable, overwrites the file
+// in place, which is not atomic: a failure part-way leaves it damaged.
+//
+// Returns None on success, else the cause.
+FileError ReplaceFile(const QString& path, std::span<const std::uint8_t> bytes, FileCalls& calls);
+
+}  // namespace tarnwick

@@ -1,0 +1,11 @@
+#include "requestfile/FileSizeSignal.h"
+
+#include <csignal>
+
+namespace tarnwick {
+
+void IgnoreFileSizeSignal() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "requestfile/FileCalls.h"
+#include "requestfile/FileError.h"
+#include "requestfile/FileReplacement.h"
+#include "support/FileBytes.h"
+
+namespace tarnwick {
+using tarnwick::test::Entries;
+using tarnwick::test::ReadBytes;
+using tarnwick::test::WriteBytes;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
+
+// Where the calls fail, each with its errno value; 0 for none.
+struct Faults {
+    int createError = 0;            // creating a file
+    std::size_t room = kUnlimited;  // bytes written before writes fail with writeError
+    int writeError = 0;
+    std::size_t mostPerWrite = kUnlimited;
+    bool interruptEachWrite = false;  // every write fails once with EINTR first
+    int syncError = 0;
+    int closeError = 0;  // the close still releases the descriptor, as close() does
+    int folderSyncError = 0;
+};
+
+// The real calls, made to fail where faults says: as a full disk, a pulled stick, write-back lost
+// on a failing stick, or a folder in which no file may be created.
+class ScriptedCalls : public FileCalls {
+public:
+    explicit ScriptedCalls(const Faults& faults) : faults_(faults) {}
+
+    int open(const char* path, int flags, mode_t mode) override {
+        if ((flags & O_CREAT) != 0 && faults_.createError != 0) {
+            return Fail(faults_.createError);
+        }
+        return FileCalls::open(path, flags, mode);
+    }
+    ssize_t write(int fd, const void* data, std::size_t size) override {
+        interrupted_ = faults_.interruptEachWrite && !interrupted_;
+        if (interrupted_) {
+            return Fail(EINTR);
+        }
+        if (faults_.room == 0) {
+            return Fail(faults_.writeError);
+        }
+        const ssize_t written =
+            FileCalls::write(fd, data, std::min({size, faults_.room, faults_.mostPerWrite}));
+        if (written > 0) {
+            faults_.room -= static_cast<std::size_t>(written);
+        }
+        return written;
+    }
+    int fdatasync(int fd) override {
+        return faults_.syncError != 0 ? Fail(faults_.syncError) : FileCalls::fdatasync(fd);
+    }
+    int fsync(int fd) override {
+        return faults_.folderSyncError != 0 ? Fail(faults_.folderSyncError) : FileCalls::fsync(fd);
+    }
+    int close(int fd) override {
+        const int closed = FileCalls::close(fd);
+        return faults_.closeError != 0 ? Fail(faults_.closeError) : closed;
+    }
+
+private:
+    static int Fail(int error) {
+        errno = error;
+        return -1;
+    }
+    Faults faults_;
+    bool interrupted_ = false;
+};
+
+// What the tests save: as long as a request, no two neighbouring bytes alike.
+Bytes Request() {
+    Bytes bytes(32016);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    }
+    return bytes;
+}
+
+const Bytes kRequest = Request();
+const Bytes kEarlier(500, 0x3C);
+
+ino_t InodeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// The type bits of what is at path itself, a symlink not followed; 0 when nothing is there.
+mode_t TypeOf(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & S_IFMT : 0;
+}
+
+struct FailedSave {
+    const char* name;
+    Faults faults;
+    FileError expected;
+};
+
+const FailedSave kFailedSaves[] = {
+    {"disk full at once", {.room = 0, .writeError = ENOSPC}, FileError::DiskFull},
+    {"stick pulled after 16 bytes", {.room = 16, .writeError = EIO}, FileError::HardwareIo},
+    {"quota reached half-way", {.room = 16000, .writeError = EDQUOT}, FileError::DiskFull},
+    {"write fails one byte short, naming no cause", {.room = 32015}, FileError::Generic},
+    {"write-back lost", {.syncError = EIO}, FileError::HardwareIo},
+    {"close reports lost write-back", {.closeError = EIO}, FileError::HardwareIo},
+    {"close reports the quota", {.closeError = EDQUOT}, FileError::DiskFull},
+};
+
+// Whatever fails before the rename, the earlier file stays byte for byte and nothing is left
+// beside it; without an earlier file, nothing is there afterwards.
+TEST(FileReplacementTest, FailedSaveKeepsTheEarlierFileAndLeavesNoTemporary) {
+    for (const FailedSave& save : kFailedSaves) {
+        for (const bool earlierFile : {true, false}) {
+            SCOPED_TRACE(testing::Message() << save.name << ", earlier file " << earlierFile);
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString path = dir.filePath("Licence.sac");
+            if (earlierFile) {
+                WriteBytes(path, kEarlier);
+            }
+            ScriptedCalls calls(save.faults);
+
+            EXPECT_EQ(ReplaceFile(path, kRequest, calls), save.expected);
+
+            if (earlierFile) {
+                EXPECT_EQ(ReadBytes(path), kEarlier);
+                EXPECT_EQ(Entries(dir.path()), QStringList{"Licence.sac"});
+            } else {
+                EXPECT_EQ(Entries(dir.path()), QStringList{});
+            }
+        }
+    }
+}
+
+TEST(FileReplacementTest, SavesWholeThroughShortAndInterruptedWrites) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("Licence.sac");
+    WriteBytes(path, kEarlier);
+    ScriptedCalls calls({.mostPerWrite = 1000, .interruptEachWrite = true});
+
+    ASSERT_EQ(ReplaceFile(path, kRequest, calls), FileError::None);
+    EXPECT_EQ(ReadBytes(path), kRequest);
+    EXPECT_EQ(Entries(dir.path()), QStringList{"Licence.sac"});
+}
+
+// The folder is flushed after the rename, so a failure there comes back although the new file is
+// in place; a file system that cannot flush a folder (EINVAL) is no failure.
+TEST(FileReplacementTest, FolderFlushAfterTheRenameIsChecked) {
+    const std::pair<int, FileError> cases[] = {{EIO, FileError::HardwareIo},
+                                               {EINVAL, FileError::None}};
+    for (const auto& [error, expected] : cases) {
+        SCOPED_TRACE(std::strerror(error));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("Licence.sac");
+        WriteBytes(path, kEarlier);
+        ScriptedCalls calls({.folderSyncError = error});
+
+        EXPECT_EQ(ReplaceFile(path, kRequest, calls), expected);
+        EXPECT_EQ(ReadBytes(path), kRequest);
+        EXPECT_EQ(Entries(dir.path()), QStringList{"Licence.sac"});
+    }
+}
+
+// A replaced file keeps its permissions whatever the umask; a new one gets 0666 less the umask.
+TEST(FileReplacementTest, KeepsThePermissionsOfTheFileItReplaces) {
+    struct Case {
+        int earlierMode;  // -1: no earlier file
+        mode_t umask;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {0640, 022, 0640}, {0666, 022, 0666}, {0604, 077, 0604},
+        {-1, 022, 0644},   {-1, 027, 0640},   {-1, 0, 0666},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << std::oct << "earlier " << c.earlierMode << ", umask " << c.umask);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("Licence.sac");
+        if (c.earlierMode >= 0) {
+            WriteBytes(path, kEarlier);
+            ASSERT_EQ(
+                ::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(c.earlierMode)),
+                0);
+        }
+        const mode_t before = ::umask(c.umask);
+        FileCalls system;
+        const FileError result = ReplaceFile(path, kRequest, system);
+        ::umask(before);
+
+        ASSERT_EQ(result, FileError::None);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.expected);
+    }
+}
+
+// The link stays as it was; the file it leads to, in another folder, gets the bytes, and the
+// temporary file is made beside that file, so that the rename stays in its folder.
+TEST(FileReplacementTest, SavesThroughASymlinkToTheFileItLeadsTo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    WriteBytes(dir.filePath("sub/real.sac"), kEarlier);
+    ASSERT_TRUE(QFile::link("sub/real.sac", dir.filePath("link.sac")));
+
+    FileCalls system;
+    ASSERT_EQ(ReplaceFile(dir.filePath("link.sac"), kRequest, system), FileError::None);
+    EXPECT_EQ(QFile::symLinkTarget(dir.filePath("link.sac")), dir.filePath("sub/real.sac"));
+    EXPECT_EQ(ReadBytes(dir.filePath("sub/real.sac")), kRequest);
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"link.sac", "sub"}));
+    EXPECT_EQ(Entries(dir.filePath("sub")), QStringList{"real.sac"});
+}
+
+// Saving onto path is refused with expected, and the folder holds what it held, of the same kind.
+void ExpectRefused(const QTemporaryDir& dir, const QString& path, FileError expected) {
+    const QStringList entries = Entries(dir.path());
+    const mode_t type = TypeOf(path);
+    FileCalls system;
+    EXPECT_EQ(ReplaceFile(path, kRequest, system), expected);
+    EXPECT_EQ(TypeOf(path), type);
+    EXPECT_EQ(Entries(dir.path()), entries);
+}
+
+void MakeSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_LT(static_cast<std::size_t>(name.size()), sizeof address.sun_path);
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::close(fd);
+    ASSERT_EQ(bound, 0);
+}
+
+struct NotAFile {
+    const char* name;
+    void (*make)(const QString& path);
+    FileError expected;
+};
+
+const NotAFile kNotFiles[] = {
+    // Opened for writing, a FIFO would wait for a reader: the test would hang.
+    {"a FIFO",
+     [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+     FileError::NotOrdinaryFile},
+    {"a socket", MakeSocket, FileError::NotOrdinaryFile},
+    {"a symlink to a FIFO",
+     [](const QString& path) {
+         ASSERT_EQ(::mkfifo(QFile::encodeName(path + ".pipe").constData(), 0600), 0);
+         ASSERT_TRUE(QFile::link(path + ".pipe", path));
+     },
+     FileError::NotOrdinaryFile},
+    {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }, FileError::IsFolder},
+    {"a symlink to a folder",
+     [](const QString& path) {
+         ASSERT_TRUE(QDir().mkdir(path + ".d"));
+         ASSERT_TRUE(QFile::link(path + ".d", path));
+     },
+     FileError::IsFolder},
+    {"a symlink that leads nowhere",
+     [](const QString& path) { ASSERT_TRUE(QFile::link(path + ".gone", path)); },
+     FileError::BadPath},
+};
+
+TEST(FileReplacementTest, RefusesToReplaceWhatIsNotAFile) {
+    for (const NotAFile& thing : kNotFiles) {
+        SCOPED_TRACE(thing.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("Licence.sac");
+        thing.make(path);
+        ExpectRefused(dir, path, thing.expected);
+    }
+}
+
+// A node of its own, so that a save that wrongly replaced it would not touch the machine's devices.
+TEST(FileReplacementTest, RefusesToReplaceACharacterDevice) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("Licence.sac");
+    if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+        GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+    }
+    ExpectRefused(dir, path, FileError::NotOrdinaryFile);
+}
+
+struct CreateRefused {
+    const char* name;
+    bool earlierFile;
+    Faults faults;
+    FileError expected;
+    const Bytes* content;  // what path holds afterwards; nullptr: no file
+};
+
+// A save in place that stopped after 100 bytes.
+const Bytes kRequestCut(kRequest.begin(), kRequest.begin() + 100);
+
+const CreateRefused kCreateRefused[] = {
+    {"no new file allowed", true, {.createError = EACCES}, FileError::None, &kRequest},
+    {"no new file allowed (EPERM)", true, {.createError = EPERM}, FileError::None, &kRequest},
+    {"no new file allowed and no earlier one",
+     false,
+     {.createError = EACCES},
+     FileError::AccessDenied,
+     nullptr},
+    {"read-only file system", true, {.createError = EROFS}, FileError::AccessDenied, &kEarlier},
+    {"folder gone", false, {.createError = ENOENT}, FileError::BadPath, nullptr},
+    // In place, a failure comes back although the file is already overwritten, or cut short.
+    {"in place, write-back lost",
+     true,
+     {.createError = EACCES, .syncError = EIO},
+     FileError::HardwareIo,
+     &kRequest},
+    {"in place, close reports the quota",
+     true,
+     {.createError = EACCES, .closeError = EDQUOT},
+     FileError::DiskFull,
+     &kRequest},
+    {"in place, disk full",
+     true,
+     {.createError = EACCES, .room = 100, .writeError = ENOSPC},
+     FileError::DiskFull,
+     &kRequestCut},
+};
+
+// Where no file may be created beside it, an existing file is written in place (the same inode);
+// any other refusal to create is reported.
+TEST(FileReplacementTest, WritesInPlaceWhereNoFileMayBeCreated) {
+    for (const CreateRefused& c : kCreateRefused) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("Licence.sac");
+        if (c.earlierFile) {
+            WriteBytes(path, kEarlier);
+        }
+        const ino_t inode = InodeOf(path);
+        ScriptedCalls calls(c.faults);
+
+        EXPECT_EQ(ReplaceFile(path, kRequest, calls), c.expected);
+        if (c.content != nullptr) {
+            EXPECT_EQ(ReadBytes(path), *c.content);
+            EXPECT_EQ(InodeOf(path), inode);
+        }
+        EXPECT_EQ(Entries(dir.path()),
+                  c.content != nullptr ? QStringList{"Licence.sac"} : QStringList{});
+    }
+}
+
+// Real permissions: where the folder may not be written but the file may, the file is written in
+// place; a file the user may not write is kept, although the folder would allow the rename.
+TEST(FileReplacementTest, FollowsThePermissionsOfFolderAndFile) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind root";
+    }
+    struct Case {
+        mode_t folderMode;
+        mode_t fileMode;
+        FileError expected;
+        const Bytes* content;
+    };
+    const Case cases[] = {
+        {0500, 0600, FileError::None, &kRequest},
+        {0700, 0444, FileError::AccessDenied, &kEarlier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << std::oct << "folder " << c.folderMode << ", file " << c.fileMode);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("Licence.sac");
+        WriteBytes(path, kEarlier);
+        const QByteArray folder = QFile::encodeName(dir.path());
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
+
+        FileCalls system;
+        const FileError result = ReplaceFile(path, kRequest, system);
+        ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(ReadBytes(path), *c.content);
+        EXPECT_EQ(Entries(dir.path()), QStringList{"Licence.sac"});
+    }
+}
+
+}  // namespace
+}  // namespace tarnwick
