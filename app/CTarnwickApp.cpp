@@ -1,11 +1,12 @@
 #include "app/CTarnwickApp.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <cstdio>
 
 #include "app/CTarnwickDlg.h"
+#include "app/DialogFont.h"
 #include "app/SingleInstance.h"
 #include "app/WidgetPrompts.h"
 #include "app/core/IniLookup.h"
@@ -16,22 +17,17 @@
 namespace tarnwick {
 namespace {
 
-constexpr int kEnglishFontPixels = 11;
+const QString kNoAnswer = QStringLiteral(
+    "Tarnwick is already running but does not respond. End the running Tarnwick, then start it "
+    "again.");
 
-std::optional<QFont> ProcessFont(LanguageChoice::Font choice) {
-    switch (choice) {
-        case LanguageChoice::Font::Arial: {
-            QFont font = QApplication::font();
-            font.setFamily(QStringLiteral("Arial"));
-            font.setPixelSize(kEnglishFontPixels);
-            return font;
-        }
-        case LanguageChoice::Font::DefaultGui:
-            return QApplication::font();
-        case LanguageChoice::Font::Unset:
-            break;
-    }
-    return std::nullopt;
+// Said on stderr always, and in a box where someone can see one: a box on a platform without a
+// screen would wait for ever for a click.
+void ReportNoAnswer(Prompts& prompts, const QString& caption) {
+    std::fprintf(stderr, "%s\n", qPrintable(kNoAnswer));
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        prompts.message(kNoAnswer, caption, Prompts::Icon::Stop);
 }
 
 }  // namespace
@@ -39,17 +35,26 @@ std::optional<QFont> ProcessFont(LanguageChoice::Font choice) {
 int CTarnwickApp::run() {
     const QString settingsFile = LocateRuntimeFile(QStringLiteral("setting.ini"));
     const LanguageChoice language = ChooseLanguage(settingsFile);
-
-    SingleInstance instance;
-    if (!instance.claim()) return 0;
+    const QString caption = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 
     WidgetPrompts prompts;
-    MassStorageLink radioLink(QFile::encodeName(LookUpText(QStringLiteral("radio"),
-                                                           QStringLiteral("device"), settingsFile))
-                                  .toStdString());
-    CTarnwickDlg dialog(
-        DialogContext{prompts, radioLink, language.languageFile, ProcessFont(language.font),
-                      QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()});
+    const QString device = ResolveFromSettingsFolder(
+        LookUpText(QStringLiteral("radio"), QStringLiteral("device"), settingsFile), settingsFile);
+    MassStorageLink radioLink(QFile::encodeName(device).toStdString());
+    CTarnwickDlg dialog(DialogContext{prompts, radioLink, language.languageFile,
+                                      DialogFont(language.font), caption});
+
+    // Claimed with the dialog built, just before the event loop that answers later copies runs.
+    SingleInstance instance;
+    switch (instance.claim()) {
+        case SingleInstance::Claim::First:
+            break;
+        case SingleInstance::Claim::Forwarded:
+            return 0;
+        case SingleInstance::Claim::Unanswered:
+            ReportNoAnswer(prompts, caption);
+            return 1;
+    }
     prompts.setOwner(&dialog);
     QObject::connect(&instance, &SingleInstance::activationRequested, &dialog,
                      &CTarnwickDlg::bringForward);

@@ -4,15 +4,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QUrl>
 #include <algorithm>
 #include <variant>
 
@@ -168,6 +172,7 @@ void CTarnwickDlg::initDialog() {
     connect(about, &QAction::triggered, this, [this] { CAboutDlg(this).exec(); });
     addAction(about);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    setAcceptDrops(true);
 
     const QFont font = context_.font.value_or(QApplication::font());
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->setFont(font);
@@ -343,7 +348,10 @@ void CTarnwickDlg::GenerateRequest() {
 
 void CTarnwickDlg::OpenRequest() {
     const QString path = context_.prompts.openFileName(kOpenDialog);
-    if (path.isEmpty()) return;
+    if (!path.isEmpty()) openRequestFile(path);
+}
+
+void CTarnwickDlg::openRequestFile(const QString& path) {
     const RequestFileRead read = ReadRequestFile(path);
     switch (read.outcome) {
         case RequestFileRead::Outcome::Failed:
@@ -463,6 +471,27 @@ void CTarnwickDlg::closeEvent(QCloseEvent* event) {
     }
     readTimer_.stop();
     QDialog::closeEvent(event);
+}
+
+namespace {
+
+// The one local file a drag carries, or an empty string.
+QString DroppedFile(const QMimeData* data) {
+    const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
+    return urls.size() == 1 && urls.front().isLocalFile() ? urls.front().toLocalFile() : QString();
+}
+
+}  // namespace
+
+void CTarnwickDlg::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CTarnwickDlg::dropEvent(QDropEvent* event) {
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    openRequestFile(path);
 }
 
 bool CTarnwickDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -59,6 +59,10 @@ public:
     void OnDelete();
     void OnDeleteAll();
     void OpenRequest();
+    // Opens a request file that the user chose or that came from outside (the command line,
+    // another start, a drop): the same checks, and the same question before it replaces
+    // unwritten changes.
+    void openRequestFile(const QString& path);
     void GenerateRequest();
     void OnListClick();
     void OnFeatureBox();
@@ -71,6 +75,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,6 +1,5 @@
 #include "app/SingleInstance.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
 #include <QLoggingCategory>
@@ -13,10 +12,13 @@ namespace {
 Q_LOGGING_CATEGORY(lcInstance, "tarnwick.instance", QtWarningMsg)
 
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
-// How long a later copy keeps trying to reach a first copy that holds the lock but may still be
-// starting up.
-constexpr int kReachTimeoutMs = 5000;
+const QByteArray kAcknowledge = QByteArrayLiteral("ok\n");
+// How long a later copy waits for the first copy to acknowledge, from its first look at the lock.
+// The first copy answers from its event loop, which runs a moment after it took the lock.
+constexpr int kAnswerTimeoutMs = 1000;
 constexpr int kRetryMs = 25;
+// A request is one short line; a peer sending more is not a copy of this program.
+constexpr qint64 kMaxRequestBytes = 64;
 
 QString DefaultFolder() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -36,12 +38,7 @@ SingleInstance::SingleInstance(QString folder) {
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* peer = server_.nextPendingConnection()) {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                if (peer->readAll().startsWith(kActivate.trimmed())) {
-                    qCInfo(lcInstance, "activation requested");
-                    Q_EMIT activationRequested();
-                }
-            });
+            connect(peer, &QLocalSocket::readyRead, this, [this, peer] { answer(peer); });
         }
     });
 }
@@ -51,39 +48,59 @@ SingleInstance::~SingleInstance() {
     lock_->unlock();
 }
 
-bool SingleInstance::claim() {
-    const QDeadlineTimer deadline(kReachTimeoutMs);
-    while (!deadline.hasExpired()) {
-        // tryLock takes over a lock whose owner process has ended.
-        if (lock_->tryLock(0)) return listen();
-        if (askRunningCopy()) return false;
-        QThread::msleep(kRetryMs);
+void SingleInstance::answer(QLocalSocket* peer) {
+    if (!peer->canReadLine()) {
+        if (peer->bytesAvailable() > kMaxRequestBytes) peer->abort();
+        return;
     }
-    // The lock's owner holds it but never answered: it is hung or not a copy of this program.
-    // Take the lock over only if still nobody answers.
-    if (askRunningCopy()) return false;
-    qCWarning(lcInstance, "no running copy answers; taking over the lock");
-    lock_->removeStaleLockFile();
-    return lock_->tryLock(0) && listen();
+    if (peer->readLine(kMaxRequestBytes) != kActivate) return peer->abort();
+    qCInfo(lcInstance, "activation requested");
+    Q_EMIT activationRequested();
+    peer->write(kAcknowledge);
 }
 
-bool SingleInstance::listen() {
+SingleInstance::Claim SingleInstance::claim() {
+    const QDeadlineTimer deadline(kAnswerTimeoutMs);
+    for (;;) {
+        // tryLock takes over a lock whose owner process has ended.
+        if (lock_->tryLock(0)) {
+            listen();
+            return Claim::First;
+        }
+        const Reply reply = askRunningCopy(deadline);
+        if (reply == Reply::Acknowledged) return Claim::Forwarded;
+        if (reply == Reply::Silent || deadline.hasExpired()) break;
+        QThread::msleep(kRetryMs);
+    }
+    // A lock whose owner holds it no more (its process ended and the number went to another) is
+    // taken over; the lock of a live copy cannot be removed.
+    if (lock_->removeStaleLockFile() && lock_->tryLock(0)) {
+        qCWarning(lcInstance, "no running copy answers; took over the lock");
+        listen();
+        return Claim::First;
+    }
+    qCWarning(lcInstance, "the running copy does not respond");
+    return Claim::Unanswered;
+}
+
+void SingleInstance::listen() {
     QLocalServer::removeServer(socketPath_);
     if (!server_.listen(socketPath_))
         qCWarning(lcInstance, "cannot listen on %s: %s", qPrintable(socketPath_),
                   qPrintable(server_.errorString()));
-    return true;
 }
 
-bool SingleInstance::askRunningCopy() {
+SingleInstance::Reply SingleInstance::askRunningCopy(const QDeadlineTimer& deadline) {
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(200)) return false;
+    if (!socket.waitForConnected(int(deadline.remainingTime()))) return Reply::NoServer;
     socket.write(kActivate);
-    const bool sent = socket.waitForBytesWritten(1000);
-    socket.disconnectFromServer();
-    if (sent) qCInfo(lcInstance, "asked the running copy to come forward");
-    return sent;
+    while (!socket.canReadLine())
+        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
+            return Reply::Silent;
+    if (socket.readLine(kMaxRequestBytes) != kAcknowledge) return Reply::Silent;
+    qCInfo(lcInstance, "asked the running copy to come forward");
+    return Reply::Acknowledged;
 }
 
 }  // namespace tarnwick

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
@@ -10,25 +11,34 @@ namespace tarnwick {
 
 // Keeps one copy of the program per user. The first copy holds a lock file and listens on a local
 // socket beside it; a later copy finds the lock taken, asks the first copy over the socket to
-// bring its window forward, and ends.
+// bring its window forward, waits for its acknowledgement, and ends.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
+    enum class Claim {
+        First,       // this copy holds the lock and should run
+        Forwarded,   // the running copy acknowledged the request to come forward
+        Unanswered,  // a copy holds the lock but does not answer: hung, stopped or unreachable
+    };
+
     // folder holds the lock file and the socket; by default the user's runtime folder.
     explicit SingleInstance(QString folder = {});
     ~SingleInstance() override;
 
-    // True when this copy is the first and should run; otherwise the running copy has been asked
-    // to come forward (or could not be reached) and this copy should end.
-    bool claim();
+    // Decides whether this copy runs. Claim as late as possible before the event loop starts: a
+    // later copy waits only about a second for the first copy's loop to answer.
+    Claim claim();
 
 Q_SIGNALS:
     // Another copy was started: the window should come forward.
     void activationRequested();
 
 private:
-    bool listen();
-    bool askRunningCopy();
+    enum class Reply { Acknowledged, NoServer, Silent };
+
+    void listen();
+    void answer(QLocalSocket* peer);
+    Reply askRunningCopy(const QDeadlineTimer& deadline);
 
     QString lockPath_;
     QString socketPath_;

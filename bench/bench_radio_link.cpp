@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "radio/CommandTable.h"
-#include "radio/FramePacker.h"
 #include "radio/MassStorageLink.h"
 #include "radio/RadioRead.h"
+#include "radio/protocol/CommandTable.h"
+#include "radio/protocol/FramePacker.h"
 #include "tools/radio-emulator/EmulatorProcess.h"
 
 namespace tarnwick {

@@ -1,10 +1,13 @@
 #include "radio/LinkWorker.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
 #include <utility>
+
+#include "radio/RadioLog.h"
 
 namespace tarnwick {
 namespace {
@@ -96,6 +99,9 @@ bool LinkWorker::writeCommand(std::unique_lock<std::mutex>& lock) {
     commandQueued_ = false;
     lock.unlock();
     const bool written = device_.write(kCommandLba, command);
+    if (!written) {
+        qCWarning(lcRadio, "writing the command to the radio failed: %s", std::strerror(errno));
+    }
     lock.lock();
     return written;
 }
@@ -105,6 +111,9 @@ bool LinkWorker::pollReply(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
     Sector sector{};
     const bool read = device_.read(kReplyLba, sector);
+    if (!read) {
+        qCWarning(lcRadio, "reading the radio's reply failed: %s", std::strerror(errno));
+    }
     const std::optional<Envelope> envelope = read ? DecodeEnvelope(sector) : std::nullopt;
     lock.lock();
     // A newer command may have been queued meanwhile; then this reply is stale.

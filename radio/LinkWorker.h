@@ -8,8 +8,8 @@
 #include <span>
 #include <thread>
 
-#include "radio/LinkSectors.h"
-#include "radio/SectorDevice.h"
+#include "radio/protocol/LinkSectors.h"
+#include "radio/protocol/SectorDevice.h"
 
 namespace tarnwick {
 

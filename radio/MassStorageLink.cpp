@@ -1,15 +1,17 @@
 #include "radio/MassStorageLink.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
 
-#include "radio/LinkSectors.h"
 #include "radio/LinkWorker.h"
-#include "radio/RadioDiscovery.h"
-#include "radio/SectorDevice.h"
+#include "radio/RadioLog.h"
+#include "radio/protocol/LinkSectors.h"
+#include "radio/protocol/RadioDiscovery.h"
+#include "radio/protocol/SectorDevice.h"
 
 namespace tarnwick {
 namespace {
@@ -60,25 +62,35 @@ std::int32_t MassStorageLink::Open_MassStorage_Dev() {
     // Joined here, where waiting is allowed: an earlier disk is closed before it is opened again
     // (a block device opens exclusively).
     earlier.clear();
+    if (candidates_.empty()) {
+        qCInfo(lcRadio, "no radio: no removable USB disk is connected");
+    }
     for (const std::string& path : candidates_) {
         if (!HasRadioDescriptor(path)) {
+            qCInfo(lcRadio, "%s is no radio: no radio descriptor can be read from it",
+                   path.c_str());
             continue;
         }
         std::optional<SectorDevice> device =
             SectorDevice::Open(path, SectorDevice::Access::ReadWriteExclusive);
+        if (!device) {
+            qCWarning(lcRadio, "cannot open the radio %s for writing: %s", path.c_str(),
+                      std::strerror(errno));
+            continue;
+        }
         // The descriptor is read again through the writable handle, in case the disk changed
         // between the two opens.
-        const std::optional<std::uint32_t> sequence =
-            device ? FirstSequence(*device) : std::nullopt;
-        if (sequence) {
-            auto started = std::make_unique<LinkWorker>(std::move(*device), *sequence);
-            const std::lock_guard lock(mutex_);
-            worker_ = std::move(started);
-            lastHandle_ =
-                lastHandle_ == std::numeric_limits<std::int32_t>::max() ? 1 : lastHandle_ + 1;
-            handle_ = lastHandle_;
-            return handle_;
+        const std::optional<std::uint32_t> sequence = FirstSequence(*device);
+        if (!sequence) {
+            qCWarning(lcRadio, "the radio %s changed or failed while it was opened", path.c_str());
+            continue;
         }
+        auto started = std::make_unique<LinkWorker>(std::move(*device), *sequence);
+        const std::lock_guard lock(mutex_);
+        worker_ = std::move(started);
+        lastHandle_ = lastHandle_ == std::numeric_limits<std::int32_t>::max() ? 1 : lastHandle_ + 1;
+        handle_ = lastHandle_;
+        return handle_;
     }
     return kNoLink;
 }

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "radio/CommandTable.h"
+#include "radio/protocol/CommandTable.h"
 
 namespace tarnwick {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "radio/FramePacker.h"
-#include "radio/IdentityReply.h"
 #include "radio/RadioLink.h"
+#include "radio/protocol/FramePacker.h"
+#include "radio/protocol/IdentityReply.h"
 
 namespace tarnwick {
 

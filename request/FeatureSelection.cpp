@@ -1,17 +1,18 @@
 #include "request/FeatureSelection.h"
 
+#include <algorithm>
+
 namespace tarnwick {
 namespace {
 
 // A slot value's two high bits give its state, the low six bits name the slot it belongs to.
-constexpr std::uint8_t kSlotUnset = 0xFF;
 constexpr std::uint8_t kStateShift = 6;
 constexpr std::uint8_t kSlotNumberMask = 0x3F;
 constexpr std::uint8_t kStateAsked = 1;  // asked for and changeable by the user
-constexpr std::uint8_t kSlotAsked = kStateAsked << kStateShift;
+static_assert(FeatureAskedFor(0) == kStateAsked << kStateShift);
 
 std::optional<FeatureBoxState> BoxState(std::uint8_t value, std::size_t slot) {
-    if (value == kSlotUnset) {
+    if (value == kFeatureUnset) {
         return FeatureBoxState{.enabled = true, .checked = false};
     }
     if ((value & kSlotNumberMask) != slot) {
@@ -39,13 +40,26 @@ std::array<std::optional<FeatureBoxState>, kFeatureCount> FeatureBoxStates(
     return states;
 }
 
+FeatureSlots FeatureSlotsOf(const SerialRecord& stored) {
+    const SerialRecord plain = DescrambleRecord(stored);
+    FeatureSlots slots{};
+    std::copy_n(plain.begin(), kFeatureCount, slots.begin());
+    return slots;
+}
+
+SerialRecord WithFeatureSlots(const SerialRecord& stored, const FeatureSlots& slots) {
+    SerialRecord plain = DescrambleRecord(stored);
+    std::copy(slots.begin(), slots.end(), plain.begin());
+    return ScrambleRecord(plain);
+}
+
 SerialRecord WithFeatures(const SerialRecord& stored,
                           const std::array<bool, kFeatureCount>& checked) {
-    SerialRecord plain = DescrambleRecord(stored);
+    FeatureSlots slots = kNoFeatures;
     for (std::size_t n = 0; n < kFeatureCount; ++n) {
-        plain[n] = checked[n] ? static_cast<std::uint8_t>(kSlotAsked + n) : kSlotUnset;
+        if (checked[n]) slots[n] = FeatureAskedFor(n);
     }
-    return ScrambleRecord(plain);
+    return WithFeatureSlots(stored, slots);
 }
 
 }  // namespace tarnwick

@@ -11,6 +11,15 @@ namespace tarnwick {
 // Feature slots 0, 1 and 2 of a record each belong to one licensable feature and one check box.
 inline constexpr std::size_t kFeatureCount = 3;
 
+// The plain values of feature slots 0-2: 0xFF unset, 0x40 + n asked for, other values as the
+// radio's outlet set them (0x80 + n, 0xC0 + n: the radio has the feature).
+using FeatureSlots = std::array<std::uint8_t, kFeatureCount>;
+inline constexpr std::uint8_t kFeatureUnset = 0xFF;
+inline constexpr FeatureSlots kNoFeatures{kFeatureUnset, kFeatureUnset, kFeatureUnset};
+constexpr std::uint8_t FeatureAskedFor(std::size_t n) {
+    return static_cast<std::uint8_t>(0x40 + n);
+}
+
 struct FeatureBoxState {
     bool enabled;
     bool checked;
@@ -22,6 +31,13 @@ struct FeatureBoxState {
 // boxes do not know, so the box keeps what it showed before.
 std::array<std::optional<FeatureBoxState>, kFeatureCount> FeatureBoxStates(
     const SerialRecord& stored);
+
+// Feature slots 0-2 of a stored record.
+FeatureSlots FeatureSlotsOf(const SerialRecord& stored);
+
+// The stored record with feature slots 0-2 set to slots; every other byte of the plain record
+// stays.
+SerialRecord WithFeatureSlots(const SerialRecord& stored, const FeatureSlots& slots);
 
 // The stored record with feature slot n asked for (0x40 + n) where checked[n], unset (0xFF)
 // otherwise; every other byte of the plain record stays.

@@ -2,9 +2,12 @@
 
 namespace tarnwick {
 
-Request::AddResult Request::add(std::span<const std::uint8_t> serial) {
+Request::AddResult Request::add(std::span<const std::uint8_t> serial,
+                                const FeatureSlots& features) {
     if (serial.empty()) return AddResult::Empty;
-    const SerialRecord record = MakeSerialRecord(serial);
+    const SerialRecord record = features == kNoFeatures
+                                    ? MakeSerialRecord(serial)
+                                    : WithFeatureSlots(MakeSerialRecord(serial), features);
     // A duplicate is named as such even when the request is full.
     if (IsDuplicateSerial(record, table_.records())) return AddResult::Duplicate;
     if (!table_.append(record)) return AddResult::Full;

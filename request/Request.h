@@ -27,8 +27,8 @@ public:
     bool hasUnwrittenChanges() const { return unwritten_ && count() > 0; }
 
     // Appends a new record for serial (at most 16 bytes; longer serials are the caller's to
-    // refuse), all features unset.
-    AddResult add(std::span<const std::uint8_t> serial);
+    // refuse) with the given feature slots.
+    AddResult add(std::span<const std::uint8_t> serial, const FeatureSlots& features = kNoFeatures);
     // Record index (0 <= index < 1000) with each feature asked for where checked, unset otherwise.
     void setFeatures(int index, const std::array<bool, kFeatureCount>& checked);
     // Removes record row (0 <= row < count()).

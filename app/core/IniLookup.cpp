@@ -1,6 +1,10 @@
 #include "app/core/IniLookup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringView>
 
 namespace tarnwick {
@@ -9,12 +13,25 @@ namespace {
 // Settings and language files are a few kilobytes; anything far larger is not one of them.
 constexpr qint64 kMaxIniFileSize = 1 << 20;
 
+// The bytes of the regular file at path, or nothing for anything else. A FIFO or device put in a
+// file's place would otherwise block the read, and the program's start with it, for ever.
+QByteArray ReadRegularFile(const QString& path) {
+    if (path.isEmpty()) return {};
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    QFile file;
+    // The handle is the file's from here on, closed with it.
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return {};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return {};
+    return file.read(kMaxIniFileSize);
+}
+
 QString DecodeIniText(const QByteArray& bytes) {
-    if (bytes.startsWith("\xFF\xFE")) {
-        const QByteArray body = bytes.mid(2);
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()),
-                                  body.size() / 2);
-    }
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringConverter::Utf16LE)(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringConverter::Utf16BE)(bytes.mid(2));
     if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
     return QString::fromUtf8(bytes);
 }
@@ -22,9 +39,7 @@ QString DecodeIniText(const QByteArray& bytes) {
 }  // namespace
 
 QString LookUpText(const QString& section, const QString& key, const QString& path) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
-    const QString text = DecodeIniText(file.read(kMaxIniFileSize));
+    const QString text = DecodeIniText(ReadRegularFile(path));
 
     bool inSection = false;
     for (QStringView line : QStringView(text).split(u'\n')) {

@@ -11,7 +11,8 @@ inline constexpr qsizetype kMaxLookupLength = 511;
 // section or the key is missing. Section and key names match case-insensitively; the value is
 // taken as written (trimmed of surrounding blanks, no list or escape processing). Reads the file
 // anew on every call: the files are small and edited by hand while the program runs.
-// Files are UTF-8 (with or without BOM) or UTF-16LE with a BOM.
+// Files are UTF-8 (with or without BOM) or UTF-16 (either byte order) with a BOM. Only a regular
+// file is read: a FIFO, folder or device at path counts as a missing file.
 QString LookUpText(const QString& section, const QString& key, const QString& path);
 
 }  // namespace tarnwick

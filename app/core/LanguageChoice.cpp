@@ -12,7 +12,7 @@ LanguageChoice ChooseLanguage(const QString& settingsFile, const QStringList& fo
                 LanguageChoice::Font::Arial};
     if (language == QLatin1String("chinese"))
         return {LocateRuntimeFile(QStringLiteral("chinese.lang"), folders),
-                LanguageChoice::Font::DefaultGui};
+                LanguageChoice::Font::ArialThenGui};
     return {};
 }
 

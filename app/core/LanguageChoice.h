@@ -10,9 +10,9 @@ namespace tarnwick {
 // The interface language named by [setup] language in setting.ini.
 struct LanguageChoice {
     enum class Font {
-        Unset,       // no language: the dialog falls back to the default GUI font
-        Arial,       // English: the default GUI font with face Arial, 11 pixels high
-        DefaultGui,  // Chinese: the default GUI font itself
+        Unset,         // no language: the dialog falls back to the default GUI font
+        Arial,         // English: the default GUI font with face Arial, 11 pixels high
+        ArialThenGui,  // Chinese: as English, with the default GUI face for the Chinese glyphs
     };
 
     QString languageFile;  // empty when no language is chosen

@@ -18,4 +18,9 @@ QString LocateRuntimeFile(const QString& fileName, const QStringList& folders) {
     return folders.isEmpty() ? fileName : QDir(folders.first()).filePath(fileName);
 }
 
+QString ResolveFromSettingsFolder(const QString& path, const QString& settingsFile) {
+    if (path.isEmpty()) return {};
+    return QFileInfo(settingsFile).absoluteDir().filePath(path);
+}
+
 }  // namespace tarnwick

@@ -14,4 +14,8 @@ QStringList RuntimeFileFolders();
 QString LocateRuntimeFile(const QString& fileName,
                           const QStringList& folders = RuntimeFileFolders());
 
+// A path written in the settings file settingsFile: a relative one is taken from the settings
+// file's folder, wherever the program was started from. An empty path stays empty (not set).
+QString ResolveFromSettingsFolder(const QString& path, const QString& settingsFile);
+
 }  // namespace tarnwick

@@ -1,4 +1,4 @@
-#include "radio/CommandTable.h"
+#include "radio/protocol/CommandTable.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "radio/Crc16.h"
+#include "radio/protocol/Crc16.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "radio/Crc32.h"
+#include "radio/protocol/Crc32.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
-#include "radio/FramePacker.h"
+#include "radio/protocol/FramePacker.h"
 
 #include <algorithm>
 #include <span>
 
-#include "radio/Crc16.h"
-#include "radio/LittleEndian.h"
+#include "radio/protocol/Crc16.h"
+#include "radio/protocol/LittleEndian.h"
 
 namespace tarnwick {
 namespace {
@@ -15,14 +15,6 @@ inline constexpr std::size_t kCodeOffset = 2;
 inline constexpr std::size_t kLengthOffset = 4;
 // After the payload: the CRC (2 bytes), then the closing flag.
 inline constexpr std::size_t kTrailerSize = 3;
-
-void PutLe16(std::uint8_t* at, std::uint16_t value) {
-    PutLittleEndian({at, 2}, value);
-}
-
-std::uint16_t GetLe16(const std::uint8_t* at) {
-    return static_cast<std::uint16_t>(GetLittleEndian({at, 2}));
-}
 
 // The CRC covers version, code, length and payload: everything between the opening flag and
 // the CRC itself.
@@ -55,13 +47,14 @@ std::uint16_t Rap_Command_Package(std::uint8_t* frame, std::uint16_t command,
     if (frame == nullptr || payloadLength > kMaxPayload || !Present(payload, payloadLength)) {
         return 0;
     }
+    const std::span<std::uint8_t> out(frame, kFrameBufferSize);
     frame[0] = kFrameFlag;
     frame[kVersionOffset] = kFrameVersion;
-    PutLe16(frame + kCodeOffset, command);
-    PutLe16(frame + kLengthOffset, payloadLength);
+    PutLe16(out, kCodeOffset, command);
+    PutLe16(out, kLengthOffset, payloadLength);
     std::copy_n(payload, payloadLength, frame + kFramePayloadOffset);
     const std::size_t crcOffset = kFramePayloadOffset + payloadLength;
-    PutLe16(frame + crcOffset, FrameCrc(frame, crcOffset));
+    PutLe16(out, crcOffset, FrameCrc(frame, crcOffset));
     frame[crcOffset + 2] = kFrameFlag;
     return static_cast<std::uint16_t>(crcOffset + kTrailerSize);
 }
@@ -72,17 +65,18 @@ std::uint16_t PC_RX_RAP_COMMAND_CHECK(const std::uint8_t* received, std::uint16_
     if (received == nullptr || length < kFrameOverhead) {
         return 0;
     }
+    const std::span<const std::uint8_t> in(received, length);
     if (received[0] != kFrameFlag || received[kVersionOffset] != kFrameVersion ||
-        GetLe16(received + kCodeOffset) != expectedCode) {
+        GetLe16(in, kCodeOffset) != expectedCode) {
         return 0;
     }
-    const std::size_t payloadLength = GetLe16(received + kLengthOffset);
+    const std::size_t payloadLength = GetLe16(in, kLengthOffset);
     if (payloadLength > length - kFrameOverhead) {
         return 0;
     }
     const std::size_t crcOffset = kFramePayloadOffset + payloadLength;
     if (received[crcOffset + 2] != kFrameFlag ||
-        GetLe16(received + crcOffset) != FrameCrc(received, crcOffset)) {
+        GetLe16(in, crcOffset) != FrameCrc(received, crcOffset)) {
         return 0;
     }
     return static_cast<std::uint16_t>(crcOffset + kTrailerSize);

@@ -1,4 +1,4 @@
-#include "radio/IdentityReply.h"
+#include "radio/protocol/IdentityReply.h"
 
 #include <algorithm>
 #include <string_view>

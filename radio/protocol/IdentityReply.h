@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "radio/FramePacker.h"
+#include "radio/protocol/FramePacker.h"
 
 namespace tarnwick {
 

@@ -1,10 +1,10 @@
-#include "radio/LinkSectors.h"
+#include "radio/protocol/LinkSectors.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "radio/Crc32.h"
-#include "radio/LittleEndian.h"
+#include "radio/protocol/Crc32.h"
+#include "radio/protocol/LittleEndian.h"
 
 namespace tarnwick {
 namespace {
@@ -12,14 +12,6 @@ namespace {
 constexpr std::string_view kDescriptorMagic = "RLNKDESC";
 constexpr std::string_view kEnvelopeMagic = "RLNK";
 constexpr std::size_t kCrcOffset = kSectorSize - 4;
-
-void PutLe(Sector& sector, std::size_t offset, std::uint32_t value, std::size_t size) {
-    PutLittleEndian(std::span(sector).subspan(offset, size), value);
-}
-
-std::uint32_t GetLe(const Sector& sector, std::size_t offset, std::size_t size) {
-    return GetLittleEndian(std::span(sector).subspan(offset, size));
-}
 
 void PutMagic(Sector& sector, std::string_view magic) {
     std::copy(magic.begin(), magic.end(), sector.begin());
@@ -34,11 +26,11 @@ std::uint32_t SectorCrc(const Sector& sector) {
 }
 
 void SealSector(Sector& sector) {
-    PutLe(sector, kCrcOffset, SectorCrc(sector), 4);
+    PutLe32(sector, kCrcOffset, SectorCrc(sector));
 }
 
 bool IsSealed(const Sector& sector) {
-    return GetLe(sector, kCrcOffset, 4) == SectorCrc(sector);
+    return GetLe32(sector, kCrcOffset) == SectorCrc(sector);
 }
 
 }  // namespace
@@ -46,14 +38,14 @@ bool IsSealed(const Sector& sector) {
 Sector MakeDescriptor() {
     Sector sector{};
     PutMagic(sector, kDescriptorMagic);
-    PutLe(sector, kDescriptorMagic.size(), kDescriptorVersion, 2);
+    PutLe16(sector, kDescriptorMagic.size(), kDescriptorVersion);
     SealSector(sector);
     return sector;
 }
 
 bool IsDescriptor(const Sector& sector) {
     return HasMagic(sector, kDescriptorMagic) &&
-           GetLe(sector, kDescriptorMagic.size(), 2) == kDescriptorVersion && IsSealed(sector);
+           GetLe16(sector, kDescriptorMagic.size()) == kDescriptorVersion && IsSealed(sector);
 }
 
 std::optional<Sector> EncodeEnvelope(std::uint32_t sequence, std::span<const std::uint8_t> frame) {
@@ -62,19 +54,19 @@ std::optional<Sector> EncodeEnvelope(std::uint32_t sequence, std::span<const std
     }
     Sector sector{};
     PutMagic(sector, kEnvelopeMagic);
-    PutLe(sector, 4, sequence, 4);
-    PutLe(sector, 8, static_cast<std::uint32_t>(frame.size()), 2);
+    PutLe32(sector, 4, sequence);
+    PutLe16(sector, 8, static_cast<std::uint16_t>(frame.size()));
     std::copy(frame.begin(), frame.end(), sector.begin() + kEnvelopeFrameOffset);
     SealSector(sector);
     return sector;
 }
 
 std::optional<Envelope> DecodeEnvelope(const Sector& sector) {
-    const std::uint32_t length = GetLe(sector, 8, 2);
+    const std::uint16_t length = GetLe16(sector, 8);
     if (!HasMagic(sector, kEnvelopeMagic) || length > kMaxEnvelopeFrame || !IsSealed(sector)) {
         return std::nullopt;
     }
-    return Envelope{GetLe(sector, 4, 4), std::span(sector).subspan(kEnvelopeFrameOffset, length)};
+    return Envelope{GetLe32(sector, 4), std::span(sector).subspan(kEnvelopeFrameOffset, length)};
 }
 
 }  // namespace tarnwick

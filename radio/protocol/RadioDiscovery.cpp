@@ -1,11 +1,11 @@
-#include "radio/RadioDiscovery.h"
+#include "radio/protocol/RadioDiscovery.h"
 
 #include <algorithm>
 #include <fstream>
 #include <system_error>
 
-#include "radio/LinkSectors.h"
-#include "radio/SectorDevice.h"
+#include "radio/protocol/LinkSectors.h"
+#include "radio/protocol/SectorDevice.h"
 
 namespace tarnwick {
 namespace {

@@ -1,4 +1,4 @@
-#include "radio/SectorDevice.h"
+#include "radio/protocol/SectorDevice.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

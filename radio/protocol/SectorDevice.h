@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "radio/LinkSectors.h"
+#include "radio/protocol/LinkSectors.h"
 
 namespace tarnwick {
 

@@ -11,7 +11,7 @@
 
 #include "radio/MassStorageLink.h"
 #include "radio/RadioRead.h"
-#include "radio/SectorDevice.h"
+#include "radio/protocol/SectorDevice.h"
 #include "support/LinkImage.h"
 #include "tools/radio-emulator/EmulatorProcess.h"
 

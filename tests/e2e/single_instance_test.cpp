@@ -3,10 +3,13 @@
 #include <signal.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -22,11 +25,12 @@ protected:
         }
     }
 
-    QProcess* start() {
+    // Starts the program with folder (by default runtime_) as the user's runtime folder.
+    QProcess* start(const QString& folder = {}) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_RUNTIME_DIR", runtime_.path());
+        env.insert("XDG_RUNTIME_DIR", folder.isEmpty() ? runtime_.path() : folder);
         env.insert("QT_LOGGING_RULES", "tarnwick.instance.info=true");
         p->setProcessEnvironment(env);
         p->start(QStringLiteral(TARNWICK_BIN), {});
@@ -36,11 +40,12 @@ protected:
     }
 
     // Waits until the running copy listens for later ones.
-    void waitUntilListening() {
+    void waitUntilListening() { waitForFile(runtime_.filePath("tarnwick.socket")); }
+
+    static void waitForFile(const QString& path) {
         QDeadlineTimer deadline(10000);
-        while (!QFile::exists(runtime_.filePath("tarnwick.socket")) && !deadline.hasExpired())
-            QThread::msleep(20);
-        ASSERT_TRUE(QFile::exists(runtime_.filePath("tarnwick.socket")));
+        while (!QFile::exists(path) && !deadline.hasExpired()) QThread::msleep(20);
+        ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
     }
 
     // QProcess learns that a process ended only while it waits.
@@ -49,6 +54,12 @@ protected:
         for (auto& p : processes_)
             running += !p->waitForFinished(5) && p->state() == QProcess::Running;
         return running;
+    }
+
+    // The process number a lock file names.
+    static qint64 LockOwner(const QString& path) {
+        QFile lock(path);
+        return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
     }
 
     static QString errors(QProcess* p) { return QString::fromLocal8Bit(p->readAllStandardError()); }
@@ -92,16 +103,81 @@ TEST_F(SingleInstanceTest, ManyStartsAtOnceLeaveExactlyOne) {
     }
 }
 
+// A lock whose owner no longer holds it is taken over, whatever process its number names now.
 TEST_F(SingleInstanceTest, LockOfACrashedCopyIsTakenOver) {
-    QProcess* crashed = start();
-    waitUntilListening();
-    ::kill(static_cast<pid_t>(crashed->processId()), SIGKILL);
-    ASSERT_TRUE(crashed->waitForFinished(5000));
-    ASSERT_TRUE(QFile::exists(runtime_.filePath("tarnwick.lock")));
+    const QString lockPath = runtime_.filePath("tarnwick.lock");
+    // A process the lock can name that is alive and carries the program's name, but is none.
+    const QString impostor = runtime_.filePath("Tarnwick");
+    ASSERT_TRUE(QFile::copy("/bin/sleep", impostor));
+    QProcess sleeper;
+    sleeper.start(impostor, {"30"});
+    ASSERT_TRUE(sleeper.waitForStarted(5000));
+    struct Case {
+        const char* name;
+        bool numberReused;  // the crashed copy's number now belongs to a live "Tarnwick"
+    };
+    for (const Case& c : {Case{"owner gone", false}, Case{"number reused", true}}) {
+        SCOPED_TRACE(c.name);
+        QProcess* crashed = start();
+        waitUntilListening();
+        ::kill(static_cast<pid_t>(crashed->processId()), SIGKILL);
+        ASSERT_TRUE(crashed->waitForFinished(5000));
+        ASSERT_TRUE(QFile::exists(lockPath));
+        if (c.numberReused) {
+            QFile lock(lockPath);
+            ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+            QByteArray content = lock.readAll();
+            content.replace(0, content.indexOf('\n'), QByteArray::number(sleeper.processId()));
+            lock.resize(0);
+            lock.write(content);
+        }
 
-    QProcess* next = start();
-    EXPECT_FALSE(next->waitForFinished(1500)) << "the new copy ended instead of running";
-    EXPECT_EQ(next->state(), QProcess::Running);
+        QProcess* next = start();
+        QDeadlineTimer deadline(3000);
+        while (LockOwner(lockPath) != next->processId() && !deadline.hasExpired())
+            QThread::msleep(20);
+        EXPECT_EQ(LockOwner(lockPath), next->processId()) << "the lock was not taken over";
+        EXPECT_EQ(next->state(), QProcess::Running);
+        next->kill();
+        next->waitForFinished(5000);
+    }
+    sleeper.kill();
+    sleeper.waitForFinished(5000);
+}
+
+// A copy that holds the lock but cannot answer makes a later start say so and end, soon.
+TEST_F(SingleInstanceTest, FirstCopyThatDoesNotAnswerIsReported) {
+    // Longer than a local socket's address can be: the first copy runs but cannot listen.
+    const QString deep = runtime_.filePath(QString(60, u'd') + "/" + QString(60, u'e'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_TRUE(QFile::setPermissions(
+        deep, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    struct Case {
+        const char* name;
+        QString folder;
+        bool stop;  // the first copy listens, then is stopped
+    };
+    for (const Case& c :
+         {Case{"stopped", runtime_.path(), true}, Case{"socket path too long", deep, false}}) {
+        SCOPED_TRACE(c.name);
+        QProcess* first = start(c.folder);
+        if (c.stop) {
+            waitUntilListening();
+            ::kill(static_cast<pid_t>(first->processId()), SIGSTOP);
+        } else {
+            waitForFile(QDir(c.folder).filePath("tarnwick.lock"));
+        }
+
+        QElapsedTimer clock;
+        clock.start();
+        QProcess* second = start(c.folder);
+        ASSERT_TRUE(second->waitForFinished(4000)) << "the later start hangs";
+        std::cout << c.name << ": the later start ended after " << clock.elapsed() << " ms\n";
+        EXPECT_NE(second->exitCode(), 0);
+        EXPECT_TRUE(errors(second).contains("already running but does not respond"));
+        first->kill();
+        first->waitForFinished(5000);
+    }
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <optional>
 #include <span>
 
-#include "radio/CommandTable.h"
-#include "radio/FramePacker.h"
-#include "radio/IdentityReply.h"
-#include "radio/LinkSectors.h"
+#include "radio/protocol/CommandTable.h"
+#include "radio/protocol/FramePacker.h"
+#include "radio/protocol/IdentityReply.h"
+#include "radio/protocol/LinkSectors.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QTest>
 
 #include "gui/support/DialogFixture.h"
-#include "radio/CommandTable.h"
-#include "radio/FramePacker.h"
-#include "radio/IdentityReply.h"
+#include "radio/protocol/CommandTable.h"
+#include "radio/protocol/FramePacker.h"
+#include "radio/protocol/IdentityReply.h"
 #include "support/IdentityFrames.h"
 #include "support/RecordBytes.h"
 

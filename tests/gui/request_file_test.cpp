@@ -1,6 +1,8 @@
 // Generate File and Open through the dialog, and closing with unsaved changes.
 #include <QCloseEvent>
+#include <QDragEnterEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +62,7 @@ private Q_SLOTS:
     void generateThenOpenGivesTheRequestBack();
     void openAsksBeforeReplacingUnwrittenChanges_data();
     void openAsksBeforeReplacingUnwrittenChanges();
+    void droppedFileIsOpenedLikeAChosenOne();
     void openShowsRowZeroAndItsFeatures();
     void openOfAnEmptyRequest();
     void rejectedFileChangesNothing_data();
@@ -151,6 +154,36 @@ void RequestFileTest::openAsksBeforeReplacingUnwrittenChanges() {
     QCOMPARE(f.serials(), replaced ? QStringList{"F0"} : typed);
     QCOMPARE(f.control<QLineEdit>(IDC_PATH)->text(), replaced ? path("other.sac") : QString());
     QCOMPARE(f.dialog->hasUnsavedChanges(), !replaced);
+}
+
+void RequestFileTest::droppedFileIsOpenedLikeAChosenOne() {
+    WriteAll(path("dropped.sac"), FileWithFeatures({{0xFF, 0xFF, 0xFF}}));
+    WriteAll(path("foreign.sac"), QByteArray("not a request"));
+    DialogFixture f;
+    f.add("TYPED");
+    const auto drop = [&](const QString& file) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(f.dialog.get(), &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(f.dialog.get(), &dropped);
+        return true;
+    };
+    // A foreign file is refused as Open refuses it, and asks nothing.
+    QVERIFY(drop(path("foreign.sac")));
+    QCOMPARE(f.prompts.takeTexts(),
+             QStringList{QStringLiteral("This file is not a valid licence request file.")});
+    QCOMPARE(f.serials(), QStringList{"TYPED"});
+    // A request replaces the unwritten one only after the question.
+    f.prompts.okCancelAnswers = {false, true};
+    QVERIFY(drop(path("dropped.sac")));
+    QCOMPARE(f.serials(), QStringList{"TYPED"});
+    QVERIFY(drop(path("dropped.sac")));
+    QCOMPARE(f.serials(), QStringList{"F0"});
+    QCOMPARE(f.prompts.shown.size(), 2);
+    QCOMPARE(f.control<QLineEdit>(IDC_PATH)->text(), path("dropped.sac"));
 }
 
 void RequestFileTest::openShowsRowZeroAndItsFeatures() {

@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "radio/FramePacker.h"
-#include "radio/IdentityReply.h"
+#include "radio/protocol/FramePacker.h"
+#include "radio/protocol/IdentityReply.h"
 
 namespace tarnwick::test {
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "radio/LinkSectors.h"
+#include "radio/protocol/LinkSectors.h"
 
 namespace tarnwick::test {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "radio/FramePacker.h"
 #include "radio/RadioLink.h"
+#include "radio/protocol/FramePacker.h"
 
 namespace tarnwick::test {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "radio/CommandTable.h"
+#include "radio/protocol/CommandTable.h"
 
 namespace tarnwick {
 namespace {

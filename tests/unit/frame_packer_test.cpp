@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "radio/Crc16.h"
-#include "radio/FramePacker.h"
+#include "radio/protocol/Crc16.h"
+#include "radio/protocol/FramePacker.h"
 
 namespace tarnwick {
 namespace {

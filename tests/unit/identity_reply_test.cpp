@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "radio/FramePacker.h"
-#include "radio/IdentityReply.h"
+#include "radio/protocol/FramePacker.h"
+#include "radio/protocol/IdentityReply.h"
 #include "support/IdentityFrames.h"
 
 namespace tarnwick {

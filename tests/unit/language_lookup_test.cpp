@@ -1,9 +1,12 @@
 // Language texts and the choice of language: the INI lookup and setting.ini.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "app/core/IniLookup.h"
 #include "app/core/LanguageChoice.h"
@@ -20,11 +23,6 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return path;
-    }
-    QString writeUtf16(const QString& name, const QString& text) {
-        QByteArray bytes("\xFF\xFE", 2);
-        bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-        return write(name, bytes);
     }
 
     QTemporaryDir dir_;
@@ -65,13 +63,24 @@ TEST_F(LanguageLookupTest, LooksUpBySectionAndKey) {
         EXPECT_EQ(LookUpText(c.section, c.key, c.path), c.expected) << c.section << "/" << c.key;
 }
 
-TEST_F(LanguageLookupTest, ReadsUtf8WithBomAndUtf16) {
+TEST_F(LanguageLookupTest, ReadsEveryEncodingWithItsBom) {
     const QString title = QStringLiteral(u"Tarnwick - 功能许可申请");
-    const QString utf8 =
-        write("utf8.lang", "\xEF\xBB\xBF[License]\nL0013=" + title.toUtf8() + "\n");
-    const QString utf16 = writeUtf16("utf16.lang", "[License]\r\nL0013=" + title + "\r\n");
-    EXPECT_EQ(LookUpText("License", "L0013", utf8), title);
-    EXPECT_EQ(LookUpText("License", "L0013", utf16), title);
+    const QString text = "[License]\r\nL0013=" + title + "\r\n";
+    const auto withBom = [&](const char* bom, QStringConverter::Encoding encoding) {
+        return QByteArray(bom) + QStringEncoder(encoding)(text);
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"utf8", text.toUtf8()},
+        {"utf8-bom", withBom("\xEF\xBB\xBF", QStringConverter::Utf8)},
+        {"utf16le-bom", withBom("\xFF\xFE", QStringConverter::Utf16LE)},
+        {"utf16be-bom", withBom("\xFE\xFF", QStringConverter::Utf16BE)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LookUpText("License", "L0013", write(c.name, c.bytes)), title) << c.name;
 }
 
 TEST_F(LanguageLookupTest, ReadsTheFileAnewOnEveryLookup) {
@@ -93,7 +102,7 @@ TEST_F(LanguageLookupTest, SettingsChooseTheLanguageExactly) {
     const Case cases[] = {
         {"[setup]\nlanguage=english\n", dir_.filePath("english.lang"), LanguageChoice::Font::Arial},
         {"[setup]\nlanguage=chinese\n", dir_.filePath("chinese.lang"),
-         LanguageChoice::Font::DefaultGui},
+         LanguageChoice::Font::ArialThenGui},
         {"[setup]\nlanguage=English\n", "", LanguageChoice::Font::Unset},
         {"[setup]\nlanguage=german\n", "", LanguageChoice::Font::Unset},
         {"[setup]\n", "", LanguageChoice::Font::Unset},
@@ -118,6 +127,48 @@ TEST_F(LanguageLookupTest, FilesBesideTheProgramComeFirst) {
     EXPECT_EQ(
         LocateRuntimeFile("setting.ini", {dir_.filePath("beside"), dir_.filePath("installed")}),
         dir_.filePath("beside/setting.ini"));
+}
+
+// Only regular files are read: anything else in a file's place counts as a missing file, and a
+// FIFO no longer blocks the start for ever.
+TEST_F(LanguageLookupTest, NonRegularFilesCountAsMissing) {
+    write("english.lang", "[License]\nL0013=Licence Request\n");
+    const QString regularSettings = write("regular.ini", "[setup]\nlanguage=english\n");
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& path)> make;
+        bool read;
+    };
+    const Case cases[] = {
+        {"fifo", [](const QString& p) { return ::mkfifo(QFile::encodeName(p), 0600) == 0; }, false},
+        {"folder", [](const QString& p) { return QDir().mkdir(p); }, false},
+        {"link to a regular file",
+         [&](const QString& p) { return QFile::link(regularSettings, p); }, true},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        const QString settings = folder.filePath("setting.ini");
+        ASSERT_TRUE(c.make(settings)) << c.name;
+        const LanguageChoice choice = ChooseLanguage(settings, {dir_.path()});
+        EXPECT_EQ(choice.languageFile, c.read ? dir_.filePath("english.lang") : "") << c.name;
+        EXPECT_EQ(LookUpText("setup", "language", settings), c.read ? "english" : "") << c.name;
+    }
+}
+
+TEST_F(LanguageLookupTest, RelativePathsInSettingsAreTakenFromTheirFolder) {
+    const QString settings = dir_.filePath("setting.ini");
+    struct Case {
+        QString path;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"/dev/sdb", "/dev/sdb"},
+        {"radio.img", dir_.filePath("radio.img")},
+        {"../radio.img", dir_.filePath("../radio.img")},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveFromSettingsFolder(c.path, settings), c.expected) << c.path.toStdString();
 }
 
 }  // namespace

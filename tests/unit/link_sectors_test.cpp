@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "radio/Crc32.h"
-#include "radio/LinkSectors.h"
+#include "radio/protocol/Crc32.h"
+#include "radio/protocol/LinkSectors.h"
 
 namespace tarnwick {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "radio/RadioDiscovery.h"
+#include "radio/protocol/RadioDiscovery.h"
 #include "support/LinkImage.h"
 
 namespace tarnwick {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "radio/FramePacker.h"
-#include "radio/IdentityReply.h"
 #include "radio/RadioRead.h"
+#include "radio/protocol/FramePacker.h"
+#include "radio/protocol/IdentityReply.h"
 #include "support/IdentityFrames.h"
 #include "support/ScriptedLink.h"
 

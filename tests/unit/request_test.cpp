@@ -103,6 +103,12 @@ TEST(RequestTest, FeaturesAreStoredInTheRecordAndLoadGivesAWrittenRequest) {
     EXPECT_EQ(plain[0], 0x40);
     EXPECT_EQ(plain[1], 0xFF);
     EXPECT_EQ(plain[2], 0x42);
+    EXPECT_EQ(FeatureSlotsOf(written.table().slots()[1]), (FeatureSlots{0x40, 0xFF, 0x42}));
+    // Slots a list brings in are stored as they are, the serial field untouched.
+    ASSERT_EQ(written.add(Bytes("LISTED"), {0x40, 0x81, 0xC2}), AddResult::Added);
+    EXPECT_EQ(FeatureSlotsOf(written.table().records().back()), (FeatureSlots{0x40, 0x81, 0xC2}));
+    const SerialRecord listed = DescrambleRecord(written.table().records().back());
+    EXPECT_TRUE(std::ranges::equal(SerialText(listed), Bytes("LISTED")));
     // Out of range: nothing happens.
     written.setFeatures(-1, {true, true, true});
     written.setFeatures(kRequestCapacity, {true, true, true});

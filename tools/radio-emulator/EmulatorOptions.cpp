@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "radio/CommandTable.h"
-#include "radio/IdentityReply.h"
+#include "radio/protocol/CommandTable.h"
+#include "radio/protocol/IdentityReply.h"
 
 namespace tarnwick {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "radio/CommandTable.h"
-#include "radio/FramePacker.h"
+#include "radio/protocol/CommandTable.h"
+#include "radio/protocol/FramePacker.h"
 
 namespace tarnwick {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "radio/IdentityReply.h"
-#include "radio/LinkSectors.h"
-#include "radio/SectorDevice.h"
+#include "radio/protocol/IdentityReply.h"
+#include "radio/protocol/LinkSectors.h"
+#include "radio/protocol/SectorDevice.h"
 #include "tools/radio-emulator/EmulatorOptions.h"
 
 namespace tarnwick {

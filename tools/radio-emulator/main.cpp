@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "radio/LinkSectors.h"
-#include "radio/SectorDevice.h"
+#include "radio/protocol/LinkSectors.h"
+#include "radio/protocol/SectorDevice.h"
 #include "tools/radio-emulator/EmulatorOptions.h"
 #include "tools/radio-emulator/RadioEmulator.h"
 

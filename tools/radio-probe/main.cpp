@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "radio/RadioDiscovery.h"
+#include "radio/protocol/RadioDiscovery.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
