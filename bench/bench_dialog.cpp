@@ -7,8 +7,8 @@
 
 #include "app/CTarnwickDlg.h"
 #include "app/ControlTable.h"
-#include "gui/support/ScriptedPrompts.h"
 #include "support/ScriptedLink.h"
+#include "support/ScriptedPrompts.h"
 
 using namespace tarnwick;
 

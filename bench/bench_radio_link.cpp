@@ -16,7 +16,7 @@
 #include "radio/RadioRead.h"
 #include "radio/protocol/CommandTable.h"
 #include "radio/protocol/FramePacker.h"
-#include "tools/radio-emulator/EmulatorProcess.h"
+#include "support/EmulatorProcess.h"
 
 namespace tarnwick {
 namespace {

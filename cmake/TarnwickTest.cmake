@@ -1,4 +1,3 @@
-find_package(GTest REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
 # tarnwick_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>])

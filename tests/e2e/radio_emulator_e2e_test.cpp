@@ -12,8 +12,9 @@
 #include "radio/MassStorageLink.h"
 #include "radio/RadioRead.h"
 #include "radio/protocol/SectorDevice.h"
+#include "support/EmulatorProcess.h"
 #include "support/LinkImage.h"
-#include "tools/radio-emulator/EmulatorProcess.h"
+#include "support/WaitUntil.h"
 
 namespace tarnwick {
 namespace {

@@ -15,7 +15,8 @@ using namespace tarnwick::test;
 namespace {
 
 std::vector<std::uint8_t> IdentityReplyFrame(std::string_view model, std::string_view serial) {
-    return test::IdentityReplyFrame(IdentityReplyCode(kFirstReadStep), Bytes(model), Bytes(serial));
+    return test::IdentityReplyFrame(IdentityReplyCode(kFirstReadStep), BytesOf(model),
+                                    BytesOf(serial));
 }
 
 }  // namespace

@@ -8,23 +8,13 @@
 
 #include "gui/support/DialogFixture.h"
 #include "requestfile/RequestFile.h"
+#include "support/FileBytes.h"
 #include "support/RecordBytes.h"
 
 using namespace tarnwick;
 using namespace tarnwick::test;
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // A request file whose records carry the given plain feature slots 0-2.
 QByteArray FileWithFeatures(const QList<std::array<std::uint8_t, 3>>& features) {
@@ -65,7 +55,6 @@ private Q_SLOTS:
     void droppedFileIsOpenedLikeAChosenOne();
     void openShowsRowZeroAndItsFeatures();
     void openOfAnEmptyRequest();
-    void rejectedFileChangesNothing_data();
     void rejectedFileChangesNothing();
     void unreadableFileShowsTheFileError();
     void cancelledDialogsDoNothing();
@@ -80,10 +69,9 @@ void RequestFileTest::generateAtStartWritesAnEmptyRequest() {
     DialogFixture f;
     f.prompts.saveAnswers = {path("start.sac")};
     f.dialog->GenerateRequest();
-    const QByteArray bytes = ReadAll(path("start.sac"));
-    QCOMPARE(bytes.size(), 32016);
-    QCOMPARE(bytes.left(16), QByteArray("S\0A\0C\0\0\0\0\0\0\0\0\0\0\0", 16));
-    QCOMPARE(bytes.mid(16), QByteArray(32000, '\0'));
+    Bytes expected(32016);
+    std::copy_n("S\0A\0C\0", 6, expected.begin());
+    QCOMPARE(ReadBytes(path("start.sac")), expected);
     QCOMPARE(f.prompts.shown.size(), 0);
     const Prompts::FileDialog& dialog = f.prompts.fileDialogs.at(0);
     QCOMPARE(dialog.filter, QStringLiteral("Licence file(*.sac)"));
@@ -133,7 +121,7 @@ void RequestFileTest::openAsksBeforeReplacingUnwrittenChanges() {
     QFETCH(QList<bool>, answers);
     QFETCH(bool, asked);
     QFETCH(bool, replaced);
-    WriteAll(path("other.sac"), FileWithFeatures({{0xFF, 0xFF, 0xFF}}));
+    WriteBytes(path("other.sac"), FileWithFeatures({{0xFF, 0xFF, 0xFF}}));
     DialogFixture f;
     for (const char* s : {"TYPED-1", "TYPED-2", "TYPED-3"}) f.add(s);
     if (!unwritten) {
@@ -157,8 +145,8 @@ void RequestFileTest::openAsksBeforeReplacingUnwrittenChanges() {
 }
 
 void RequestFileTest::droppedFileIsOpenedLikeAChosenOne() {
-    WriteAll(path("dropped.sac"), FileWithFeatures({{0xFF, 0xFF, 0xFF}}));
-    WriteAll(path("foreign.sac"), QByteArray("not a request"));
+    WriteBytes(path("dropped.sac"), FileWithFeatures({{0xFF, 0xFF, 0xFF}}));
+    WriteBytes(path("foreign.sac"), QByteArray("not a request"));
     DialogFixture f;
     f.add("TYPED");
     const auto drop = [&](const QString& file) {
@@ -187,7 +175,7 @@ void RequestFileTest::droppedFileIsOpenedLikeAChosenOne() {
 }
 
 void RequestFileTest::openShowsRowZeroAndItsFeatures() {
-    WriteAll(path("features.sac"), FileWithFeatures({{0x40, 0x81, 0xC2}, {0xFF, 0xFF, 0x00}}));
+    WriteBytes(path("features.sac"), FileWithFeatures({{0x40, 0x81, 0xC2}, {0xFF, 0xFF, 0x00}}));
     DialogFixture f;
     f.prompts.openAnswers = {path("features.sac")};
     f.dialog->OpenRequest();
@@ -213,7 +201,7 @@ void RequestFileTest::openShowsRowZeroAndItsFeatures() {
 }
 
 void RequestFileTest::openOfAnEmptyRequest() {
-    WriteAll(path("empty.sac"), FileWithFeatures({}));
+    WriteBytes(path("empty.sac"), FileWithFeatures({}));
     DialogFixture f;
     f.add("A");
     f.clickRows({0});
@@ -224,28 +212,13 @@ void RequestFileTest::openOfAnEmptyRequest() {
     QCOMPARE(f.control<QLineEdit>(IDC_PATH)->text(), path("empty.sac"));
 }
 
-void RequestFileTest::rejectedFileChangesNothing_data() {
-    QTest::addColumn<QByteArray>("bytes");
-    const QByteArray valid = FileWithFeatures({{0xFF, 0xFF, 0xFF}});
-    QByteArray count1001 = valid;
+// Which files are refused is the request file's own unit test; here one refused file shows what
+// the dialog does with any of them.
+void RequestFileTest::rejectedFileChangesNothing() {
+    QByteArray count1001 = FileWithFeatures({{0xFF, 0xFF, 0xFF}});
     count1001[8] = char(1001 & 0xFF);
     count1001[9] = char(1001 >> 8);
-    QByteArray lowerCase = valid;
-    lowerCase[0] = 's';
-    QByteArray noTerminator = valid;
-    noTerminator[6] = 'X';
-    QTest::newRow("count 1001") << count1001;
-    QTest::newRow("magic in other case") << lowerCase;
-    QTest::newRow("character for the terminator") << noTerminator;
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("header only") << valid.left(16);
-    QTest::newRow("one byte short") << valid.left(32015);
-    QTest::newRow("one byte long") << valid + '\0';
-}
-
-void RequestFileTest::rejectedFileChangesNothing() {
-    QFETCH(QByteArray, bytes);
-    WriteAll(path("bad.sac"), bytes);
+    WriteBytes(path("bad.sac"), count1001);
     DialogFixture f;
     f.add("KEEP-1");
     f.add("KEEP-2");

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tarnwick::test {
@@ -30,6 +31,17 @@ inline std::vector<std::uint8_t> ReadBytes(const QString& path) {
     }
     const QByteArray data = file.readAll();
     return std::vector<std::uint8_t>(data.begin(), data.end());
+}
+
+inline void WriteBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+    WriteBytes(QString::fromStdString(path), bytes);
+}
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+    WriteBytes(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                               static_cast<std::size_t>(bytes.size())));
+}
+inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+    return ReadBytes(QString::fromStdString(path));
 }
 
 // Every name in the folder, hidden ones included.

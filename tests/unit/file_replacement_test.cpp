@@ -18,6 +18,7 @@
 #include "requestfile/FileCalls.h"
 #include "requestfile/FileError.h"
 #include "requestfile/FileReplacement.h"
+#include "support/Bytes.h"
 #include "support/FileBytes.h"
 
 namespace tarnwick {
@@ -27,7 +28,7 @@ using tarnwick::test::WriteBytes;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using tarnwick::test::Bytes;
 
 constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
 

@@ -9,11 +9,12 @@
 
 #include "radio/protocol/Crc16.h"
 #include "radio/protocol/FramePacker.h"
+#include "support/Bytes.h"
 
 namespace tarnwick {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
 
 constexpr std::uint16_t kCode = 0xB003;
 

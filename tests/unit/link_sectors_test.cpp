@@ -7,15 +7,13 @@
 
 #include "radio/protocol/Crc32.h"
 #include "radio/protocol/LinkSectors.h"
+#include "support/Bytes.h"
 
 namespace tarnwick {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes BytesOf(std::string_view text) {
-    return Bytes(text.begin(), text.end());
-}
+using test::Bytes;
+using test::BytesOf;
 
 std::uint32_t StoredCrc(const Sector& sector) {
     return sector[508] | sector[509] << 8 | sector[510] << 16 |

@@ -13,6 +13,7 @@
 
 #include "radio/MassStorageLink.h"
 #include "support/LinkImage.h"
+#include "support/WaitUntil.h"
 
 namespace tarnwick {
 namespace {

@@ -10,20 +10,18 @@
 #include "radio/RadioRead.h"
 #include "radio/protocol/FramePacker.h"
 #include "radio/protocol/IdentityReply.h"
+#include "support/Bytes.h"
 #include "support/IdentityFrames.h"
 #include "support/ScriptedLink.h"
 
 namespace tarnwick {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes B(std::string_view text) {
-    return Bytes(text.begin(), text.end());
-}
+using test::Bytes;
+using test::BytesOf;
 
 Bytes IdentityReplyFrame(std::uint16_t code, std::string_view model, const Bytes& serial) {
-    return test::IdentityReplyFrame(code, B(model), serial);
+    return test::IdentityReplyFrame(code, BytesOf(model), serial);
 }
 
 using test::ScriptedLink;
@@ -79,11 +77,11 @@ TEST(RadioReadTest, SilentRadioGetsTwentySendsThenReadGivesUpOnTick200) {
 
 TEST(RadioReadTest, RadioAnsweringOnlyTheLastSetIsFoundAtThe17thSend) {
     Session s;
-    s.link.radio = Answering(0x0F03, "GARNEL", B("SER9"));
+    s.link.radio = Answering(0x0F03, "GARNEL", BytesOf("SER9"));
     EXPECT_EQ(s.run(), 161);
     EXPECT_EQ(s.link.sent.size(), 17u);
     EXPECT_EQ(s.result->end, End::SerialRead);
-    EXPECT_EQ(s.serial(), B("SER9"));
+    EXPECT_EQ(s.serial(), BytesOf("SER9"));
     EXPECT_EQ(s.read.stepIndex(), 9);
 }
 
@@ -95,7 +93,7 @@ TEST(RadioReadTest, ReplyIsCheckedOnTicksOneToNineOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.poll);
         Session s;
-        const Bytes reply = IdentityReplyFrame(0xB003, "TOLVEK", B("LATE"));
+        const Bytes reply = IdentityReplyFrame(0xB003, "TOLVEK", BytesOf("LATE"));
         s.link.radio = [&](std::uint16_t command, int polls) {
             return command == 0x3003 && polls == c.poll ? reply : Bytes{};
         };
@@ -112,7 +110,7 @@ TEST(RadioReadTest, ShortIdentityRepliesCountAsNoReply) {
         SCOPED_TRACE(payload);
         Session s;
         // The first bytes of a real identity payload: model, then a serial at 48 and up.
-        const IdentityPayload full = MakeIdentityPayload(B("TOLVEK"), B("SN"));
+        const IdentityPayload full = MakeIdentityPayload(BytesOf("TOLVEK"), BytesOf("SN"));
         s.link.radio = [&full, payload](std::uint16_t command, int) {
             Bytes frame(kFrameBufferSize);
             frame.resize(Rap_Command_Package(frame.data(), command | 0x8000, full.data(), payload));
@@ -130,8 +128,8 @@ TEST(RadioReadTest, RepliesOfUnlistedModelsOrWithoutASerialEndTheReadWithoutOne)
         const char* model;
         Bytes serial;
     } cases[] = {
-        {"model in the wrong case", "tolvek", B("X1")},
-        {"serial field starts with a zero byte", "TOLVEK", B(std::string_view("\0XYZ", 4))},
+        {"model in the wrong case", "tolvek", BytesOf("X1")},
+        {"serial field starts with a zero byte", "TOLVEK", BytesOf(std::string_view("\0XYZ", 4))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,8 +147,8 @@ TEST(RadioReadTest, SerialIsTakenUpToItsFirstZeroByte) {
         Bytes field;
         Bytes serial;
     } cases[] = {
-        {"16 non-zero bytes", B("ABCDEFGHIJKLMNOP"), B("ABCDEFGHIJKLMNOP")},
-        {"bytes after a zero", B(std::string_view("AB\0CD", 5)), B("AB")},
+        {"16 non-zero bytes", BytesOf("ABCDEFGHIJKLMNOP"), BytesOf("ABCDEFGHIJKLMNOP")},
+        {"bytes after a zero", BytesOf(std::string_view("AB\0CD", 5)), BytesOf("AB")},
         {"bytes outside ASCII", Bytes{0xC4, 0xE9, 0xFF}, Bytes{0xC4, 0xE9, 0xFF}},
     };
     for (const auto& c : cases) {
@@ -168,8 +166,8 @@ TEST(RadioReadTest, LinkIsLetGoOfWhenTheReadEndsHoweverItEnds) {
         ScriptedLink::Radio radio;
         End end;
     } cases[] = {
-        {"serial read", Answering(0x3003, "OSTRIKA", B("S1")), End::SerialRead},
-        {"model not accepted", Answering(0x3003, "NOBODY", B("S1")), End::NotAccepted},
+        {"serial read", Answering(0x3003, "OSTRIKA", BytesOf("S1")), End::SerialRead},
+        {"model not accepted", Answering(0x3003, "NOBODY", BytesOf("S1")), End::NotAccepted},
         {"gave up", [](std::uint16_t, int) { return Bytes{}; }, End::GaveUp},
     };
     for (const auto& c : cases) {

@@ -31,7 +31,6 @@ using tarnwick::test::WriteBytes;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 using Outcome = RequestFileRead::Outcome;
 
 constexpr std::uint8_t kMagic[] = {0x53, 0x00, 0x41, 0x00, 0x43, 0x00, 0x00, 0x00};

@@ -6,7 +6,7 @@
 #include "support/RecordBytes.h"
 
 namespace tarnwick {
-using tarnwick::test::Bytes;
+using tarnwick::test::BytesOf;
 
 namespace {
 
@@ -14,7 +14,7 @@ class RequestListModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (std::string_view serial : {"SN-1", "0123456789ABCDEF", "\xC3\xA9t\xE9"}) {
-            ASSERT_EQ(request.add(Bytes(serial)), Request::AddResult::Added);
+            ASSERT_EQ(request.add(BytesOf(serial)), Request::AddResult::Added);
         }
     }
 

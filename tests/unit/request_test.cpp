@@ -14,7 +14,7 @@
 namespace tarnwick {
 namespace {
 
-using test::Bytes;
+using test::BytesOf;
 using test::RecordOf;
 using AddResult = Request::AddResult;
 
@@ -22,7 +22,7 @@ using AddResult = Request::AddResult;
 void Fill(Request& request, int n) {
     for (int i = 0; i < n; ++i) {
         const std::string serial = "SN-" + std::to_string(i);
-        ASSERT_EQ(request.add(Bytes(serial)), AddResult::Added);
+        ASSERT_EQ(request.add(BytesOf(serial)), AddResult::Added);
     }
 }
 
@@ -46,7 +46,7 @@ TEST(RequestTest, AddAppliesTheRulesInOrderEmptyDuplicateFull) {
         Request request;
         Fill(request, c.filled);
         const RequestTable before = request.table();
-        EXPECT_EQ(request.add(Bytes(c.serial)), c.result);
+        EXPECT_EQ(request.add(BytesOf(c.serial)), c.result);
         const bool added = c.result == AddResult::Added;
         EXPECT_EQ(request.count(), c.filled + (added ? 1 : 0));
         if (added) {
@@ -66,7 +66,7 @@ TEST(RequestTest, EveryChangeIsAnnouncedAndMarkedUnwritten) {
         const char* name;
         std::function<void()> change;
     } steps[] = {
-        {"add", [&] { request.add(Bytes("A")); }},
+        {"add", [&] { request.add(BytesOf("A")); }},
         {"features",
          [&] {
              request.setFeatures(0, {true, false, true});
@@ -76,7 +76,7 @@ TEST(RequestTest, EveryChangeIsAnnouncedAndMarkedUnwritten) {
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
-        request.add(Bytes("KEEP"));
+        request.add(BytesOf("KEEP"));
         request.markWritten();
         ASSERT_FALSE(request.hasUnwrittenChanges());
         const int before = changes;
@@ -86,10 +86,10 @@ TEST(RequestTest, EveryChangeIsAnnouncedAndMarkedUnwritten) {
         EXPECT_EQ(request.hasUnwrittenChanges(), request.count() > 0);
     }
     // Refused serials change nothing.
-    request.add(Bytes("KEEP"));
+    request.add(BytesOf("KEEP"));
     request.markWritten();
     const int before = changes;
-    EXPECT_EQ(request.add(Bytes("KEEP")), AddResult::Duplicate);
+    EXPECT_EQ(request.add(BytesOf("KEEP")), AddResult::Duplicate);
     EXPECT_EQ(request.add({}), AddResult::Empty);
     EXPECT_EQ(changes, before);
     EXPECT_FALSE(request.hasUnwrittenChanges());
@@ -105,16 +105,16 @@ TEST(RequestTest, FeaturesAreStoredInTheRecordAndLoadGivesAWrittenRequest) {
     EXPECT_EQ(plain[2], 0x42);
     EXPECT_EQ(FeatureSlotsOf(written.table().slots()[1]), (FeatureSlots{0x40, 0xFF, 0x42}));
     // Slots a list brings in are stored as they are, the serial field untouched.
-    ASSERT_EQ(written.add(Bytes("LISTED"), {0x40, 0x81, 0xC2}), AddResult::Added);
+    ASSERT_EQ(written.add(BytesOf("LISTED"), {0x40, 0x81, 0xC2}), AddResult::Added);
     EXPECT_EQ(FeatureSlotsOf(written.table().records().back()), (FeatureSlots{0x40, 0x81, 0xC2}));
     const SerialRecord listed = DescrambleRecord(written.table().records().back());
-    EXPECT_TRUE(std::ranges::equal(SerialText(listed), Bytes("LISTED")));
+    EXPECT_TRUE(std::ranges::equal(SerialText(listed), BytesOf("LISTED")));
     // Out of range: nothing happens.
     written.setFeatures(-1, {true, true, true});
     written.setFeatures(kRequestCapacity, {true, true, true});
 
     Request opened;
-    opened.add(Bytes("UNWRITTEN"));
+    opened.add(BytesOf("UNWRITTEN"));
     int changes = 0;
     QObject::connect(&opened, &Request::changed, [&changes] { ++changes; });
     opened.load(BuildRequestFile(written.table()));

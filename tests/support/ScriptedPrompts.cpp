@@ -1,4 +1,4 @@
-#include "gui/support/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 
 namespace tarnwick::test {
 
