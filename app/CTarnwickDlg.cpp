@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <variant>
@@ -24,9 +26,17 @@
 #include "app/ControlTable.h"
 #include "app/DialogUnits.h"
 #include "app/core/IniLookup.h"
+#include "app/core/Prompts.h"
+#include "radio/LinkOpener.h"
+#include "radio/RadioRead.h"
 #include "request/FeatureSelection.h"
+#include "request/Request.h"
+#include "request/RequestListModel.h"
 #include "request/SerialEncoding.h"
+#include "requestfile/ListImport.h"
 #include "requestfile/RequestFileIo.h"
+#include "requestfile/SerialList.h"
+#include "requestfile/SerialListFile.h"
 
 namespace tarnwick {
 namespace {
@@ -59,6 +69,10 @@ const Prompts::FileDialog kOpenDialog{QStringLiteral("Licence file(*.sac)"), QSt
                                       QString()};
 const Prompts::FileDialog kSaveDialog{QStringLiteral("Licence file(*.sac)"), QStringLiteral("sac"),
                                       QStringLiteral("Licence")};
+const QString kListFilter = QStringLiteral("Serial list (*.csv *.txt)");
+const Prompts::FileDialog kListOpenDialog{kListFilter, QStringLiteral("csv"), QString()};
+const Prompts::FileDialog kListSaveDialog{kListFilter, QStringLiteral("csv"),
+                                          QStringLiteral("Serials")};
 
 constexpr ControlId kFeatureBoxIds[kFeatureCount] = {IDC_FEATURE1, IDC_FEATURE2, IDC_FEATURE3};
 
@@ -99,8 +113,11 @@ CTarnwickDlg::CTarnwickDlg(DialogContext context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       context_(std::move(context)),
-      radioRead_(context_.radioLink),
-      linkOpener_(context_.radioLink) {
+      request_(std::make_unique<Request>()),
+      model_(std::make_unique<RequestListModel>(*request_)),
+      radioRead_(std::make_unique<RadioRead>(context_.radioLink)),
+      readTimer_(new QTimer(this)),
+      linkOpener_(std::make_unique<LinkOpener>(context_.radioLink)) {
     setWindowIcon(QIcon(QStringLiteral(":/tarnwick.xpm")));
     createControls();
     routeEvents();
@@ -108,7 +125,23 @@ CTarnwickDlg::CTarnwickDlg(DialogContext context, QWidget* parent)
 }
 
 CTarnwickDlg::~CTarnwickDlg() {
-    readTimer_.stop();
+    readTimer_->stop();
+}
+
+const Request& CTarnwickDlg::request() const {
+    return *request_;
+}
+
+const RequestTable& CTarnwickDlg::requestTable() const {
+    return request_->table();
+}
+
+bool CTarnwickDlg::hasUnsavedChanges() const {
+    return request_->hasUnwrittenChanges();
+}
+
+bool CTarnwickDlg::isReading() const {
+    return readTimer_->isActive();
 }
 
 template <typename W>
@@ -133,7 +166,7 @@ void CTarnwickDlg::createControls() {
     for (std::size_t n = 0; n < kFeatureCount; ++n)
         featureBoxes_[n] = control<QCheckBox>(kFeatureBoxIds[n]);
 
-    list_->setModel(&model_);
+    list_->setModel(model_.get());
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setWordWrap(false);
     list_->verticalHeader()->hide();
@@ -141,8 +174,8 @@ void CTarnwickDlg::createControls() {
     list_->horizontalHeader()->setHighlightSections(false);
     list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    readTimer_.setTimerType(Qt::PreciseTimer);
-    readTimer_.setInterval(kReadTimerPeriodMs);
+    readTimer_->setTimerType(Qt::PreciseTimer);
+    readTimer_->setInterval(kReadTimerPeriodMs);
 }
 
 void CTarnwickDlg::routeEvents() {
@@ -161,13 +194,28 @@ void CTarnwickDlg::routeEvents() {
     confirmEdit_->installEventFilter(this);
     // Emitted once the view has updated its selection for the click.
     connect(list_, &QAbstractItemView::clicked, this, &CTarnwickDlg::OnListClick);
-    connect(&readTimer_, &QTimer::timeout, this, [this] { OnTimer(kReadTimerId); });
-    connect(&request_, &Request::changed, this, &CTarnwickDlg::enableInputs);
+    connect(readTimer_, &QTimer::timeout, this, [this] { OnTimer(kReadTimerId); });
+    connect(request_.get(), &Request::changed, this, &CTarnwickDlg::enableInputs);
+    list_->installEventFilter(this);
 }
 
 void CTarnwickDlg::initDialog() {
     // The window menu cannot take items on every platform; the dialog surface's context menu
-    // can.
+    // can. Its shortcuts work wherever the focus is in the window.
+    const auto addMenuItem = [this](const QString& text, const QKeySequence& shortcut,
+                                    void (CTarnwickDlg::*handler)()) {
+        auto* action = new QAction(text, this);
+        action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, handler);
+        addAction(action);
+    };
+    addMenuItem(QStringLiteral(u"Import serial numbers…"), QKeySequence(Qt::CTRL | Qt::Key_I),
+                &CTarnwickDlg::ImportList);
+    addMenuItem(QStringLiteral(u"Export list…"), QKeySequence(Qt::CTRL | Qt::Key_E),
+                &CTarnwickDlg::ExportList);
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    addAction(separator);
     auto* about = new QAction(AboutMenuText(), this);
     connect(about, &QAction::triggered, this, [this] { CAboutDlg(this).exec(); });
     addAction(about);
@@ -186,7 +234,7 @@ void CTarnwickDlg::initDialog() {
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
-    model_.setHeaders(languageText("License", "L0001"), languageText("License", "L0021"));
+    model_->setHeaders(languageText("License", "L0001"), languageText("License", "L0021"));
     list_->setColumnWidth(RequestListModel::NumberColumn, kNumberColumnWidth);
     list_->setColumnWidth(RequestListModel::SerialColumn, kSerialColumnWidth);
     setWindowTitle(languageText("License", "L0013"));
@@ -243,26 +291,26 @@ void CTarnwickDlg::OnAdd() {
         return showFixedMessage(*error == SerialEncodingError::TooLong ? kSerialTooLong
                                                                        : kSerialNotRepresentable);
     // Add is disabled while the request is full, so only a duplicate is refused here.
-    if (request_.add(std::get<SerialBytes>(encoded).bytes()) == Request::AddResult::Duplicate)
+    if (request_->add(std::get<SerialBytes>(encoded).bytes()) == Request::AddResult::Duplicate)
         showFixedMessage(kSerialExists);
 }
 
 // ---- The list ---------------------------------------------------------------------------------
 
 void CTarnwickDlg::Redisplay() {
-    model_.redisplay();
+    model_->redisplay();
     enableInputs();
 }
 
 void CTarnwickDlg::enableInputs() {
-    const bool room = !request_.full();
+    const bool room = !request_->full();
     for (ControlId id : {IDC_ADD, IDC_READ, IDC_MANUAL, IDC_READ_METHOD})
         control(id)->setEnabled(room);
 }
 
 void CTarnwickDlg::selectRow(int row) {
     list_->selectionModel()->setCurrentIndex(
-        model_.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        model_->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void CTarnwickDlg::OnListClick() {
@@ -273,31 +321,31 @@ void CTarnwickDlg::OnListClick() {
                       })->row();
     currentIndex_ = first;
     selectRow(first);
-    ShowFeatures(request_.table().slots()[first]);
+    ShowFeatures(request_->table().slots()[first]);
 }
 
 void CTarnwickDlg::OnDelete() {
     const QModelIndexList rows = list_->selectionModel()->selectedRows();
-    if (model_.rowCount() == 0 || request_.count() == 0 || rows.isEmpty()) return;
+    if (model_->rowCount() == 0 || request_->count() == 0 || rows.isEmpty()) return;
     const int last = std::max_element(rows.begin(), rows.end(), [](auto& a, auto& b) {
                          return a.row() < b.row();
                      })->row();
-    request_.remove(last);
-    if (currentIndex_ == request_.count()) --currentIndex_;
+    request_->remove(last);
+    if (currentIndex_ == request_->count()) --currentIndex_;
     // The current index can point outside the table (no row picked yet, or an Open of an empty
     // request kept an old one): then no row is shown in the boxes.
-    if (currentIndex_ < 0 || currentIndex_ >= request_.count()) return clearFeatureBoxes();
+    if (currentIndex_ < 0 || currentIndex_ >= request_->count()) return clearFeatureBoxes();
     selectRow(currentIndex_);
-    list_->scrollTo(model_.index(currentIndex_, 0), QAbstractItemView::EnsureVisible);
-    ShowFeatures(request_.table().slots()[currentIndex_]);
+    list_->scrollTo(model_->index(currentIndex_, 0), QAbstractItemView::EnsureVisible);
+    ShowFeatures(request_->table().slots()[currentIndex_]);
 }
 
 void CTarnwickDlg::OnDeleteAll() {
-    if (model_.rowCount() == 0 || request_.count() == 0) return;
+    if (model_->rowCount() == 0 || request_->count() == 0) return;
     if (!context_.prompts.askOkCancel(languageText("MessageBox", "M052"), kDeleteAllCaption,
                                       Prompts::Icon::Question))
         return;
-    request_.clear();
+    request_->clear();
     currentIndex_ = 0;
     list_->scrollToTop();
     clearFeatureBoxes();
@@ -325,7 +373,7 @@ void CTarnwickDlg::StoreFeatures(int index) {
     std::array<bool, kFeatureCount> checked{};
     for (std::size_t n = 0; n < kFeatureCount; ++n)
         checked[n] = featureBoxes_[n]->checkState() != Qt::Unchecked;
-    request_.setFeatures(index, checked);
+    request_->setFeatures(index, checked);
 }
 
 void CTarnwickDlg::OnFeatureBox() {
@@ -340,10 +388,10 @@ void CTarnwickDlg::GenerateRequest() {
     if (path.isEmpty()) return;
     // Built once the dialog has closed: a radio read may have appended a record meanwhile, and
     // the count and the slots must come from the same moment.
-    const RequestImage bytes = BuildRequestFile(request_.table());
+    const RequestImage bytes = BuildRequestFile(request_->table());
     if (const FileError error = WriteRequestFile(path, bytes); error != FileError::None)
         return showFileError(error, path);
-    request_.markWritten();
+    request_->markWritten();
 }
 
 void CTarnwickDlg::OpenRequest() {
@@ -363,14 +411,14 @@ void CTarnwickDlg::openRequestFile(const QString& path) {
             break;
     }
     if (!confirmDiscard()) return;
-    request_.load(read.image);
+    request_->load(read.image);
     control<QLineEdit>(IDC_PATH)->setText(path);
-    if (request_.count() == 0) return clearFeatureBoxes();
+    if (request_->count() == 0) return clearFeatureBoxes();
     currentIndex_ = 0;
     for (QCheckBox* box : featureBoxes_) box->setEnabled(true);
     selectRow(0);
-    list_->scrollTo(model_.index(0, 0), QAbstractItemView::PositionAtTop);
-    ShowFeatures(request_.table().slots()[0]);
+    list_->scrollTo(model_->index(0, 0), QAbstractItemView::PositionAtTop);
+    ShowFeatures(request_->table().slots()[0]);
 }
 
 void CTarnwickDlg::showFileError(FileError error, const QString& path) {
@@ -378,17 +426,53 @@ void CTarnwickDlg::showFileError(FileError error, const QString& path) {
                              Prompts::Icon::Stop);
 }
 
+// ---- Serial lists ------------------------------------------------------------------------------
+
+void CTarnwickDlg::ImportList() {
+    const QString path = context_.prompts.openFileName(kListOpenDialog);
+    if (!path.isEmpty()) importListFile(path);
+}
+
+void CTarnwickDlg::importListFile(const QString& path) {
+    const SerialListRead read = ReadSerialListFile(path);
+    if (read.error != FileError::None) return showFileError(read.error, path);
+    importList(read.bytes);
+}
+
+void CTarnwickDlg::pasteList() {
+    // A text longer than a list may be is cut to one unit more than that before it is
+    // converted: its UTF-8 is then still too large, and the import refuses it.
+    const QString text = QGuiApplication::clipboard()->text();
+    importList(text.first(std::min(text.size(), kMaxSerialListSize + 1)).toUtf8());
+}
+
+void CTarnwickDlg::importList(QByteArrayView list) {
+    const ImportReport report = ImportSerialList(*request_, list);
+    context_.prompts.message(ImportSummaryText(report), context_.messageCaption,
+                             Prompts::Icon::Exclamation);
+}
+
+void CTarnwickDlg::ExportList() {
+    const QString path = context_.prompts.saveFileName(kListSaveDialog);
+    if (path.isEmpty()) return;
+    const SerialListExport exported = ExportSerialList(request_->table().records());
+    if (const FileError error = WriteSerialListFile(path, exported.text); error != FileError::None)
+        return showFileError(error, path);
+    if (const QString notes = ExportNotesText(exported); !notes.isEmpty())
+        context_.prompts.message(notes, context_.messageCaption, Prompts::Icon::Exclamation);
+}
+
 // ---- Radio read -------------------------------------------------------------------------------
 
 void CTarnwickDlg::OnRead() {
     // The open under way goes on; its end decides.
-    if (openingLink_ || request_.full()) return;
+    if (openingLink_ || request_->full()) return;
     // A read still running from an earlier press ends here; the new open lets go of its link.
-    readTimer_.stop();
+    readTimer_->stop();
     openingLink_ = true;
     setReadEnabled(false);
     // The disk may take seconds a sector: the dialog stays responsive while it is opened.
-    linkOpener_.open([this](std::int32_t handle) {
+    linkOpener_->open([this](std::int32_t handle) {
         QMetaObject::invokeMethod(
             this, [this, handle] { onLinkOpened(handle); }, Qt::QueuedConnection);
     });
@@ -402,25 +486,23 @@ void CTarnwickDlg::onLinkOpened(std::int32_t handle) {
         setReadEnabled(true);
         return;
     }
-    radioRead_.begin(handle);
-    readTimer_.start();
+    radioRead_->begin(handle);
+    readTimer_->start();
 }
 
 void CTarnwickDlg::OnTimer(int id) {
     if (id != kReadTimerId) return;
-    if (const auto result = radioRead_.tick()) endRead(*result);
-}
-
-void CTarnwickDlg::endRead(const RadioRead::Result& result) {
+    const auto result = radioRead_->tick();
+    if (!result) return;
     // Stopped before anything is shown, so no tick can arrive while a message box is open.
-    readTimer_.stop();
-    if (result.serial) takeRadioSerial(*result.serial);
+    readTimer_->stop();
+    if (result->serial) takeRadioSerial(*result->serial);
     setReadEnabled(true);
 }
 
 void CTarnwickDlg::takeRadioSerial(const RadioSerial& serial) {
     // The radio's bytes are taken as they come: no code-page conversion.
-    switch (request_.add(serial.bytes())) {
+    switch (request_->add(serial.bytes())) {
         case Request::AddResult::Duplicate:
             return showFixedMessage(kSerialExists);
         case Request::AddResult::Full:
@@ -469,7 +551,7 @@ void CTarnwickDlg::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    readTimer_.stop();
+    readTimer_->stop();
     QDialog::closeEvent(event);
 }
 
@@ -491,10 +573,16 @@ void CTarnwickDlg::dropEvent(QDropEvent* event) {
     const QString path = DroppedFile(event->mimeData());
     if (path.isEmpty()) return;
     event->acceptProposedAction();
+    if (IsSerialListFileName(path)) return importListFile(path);
     openRequestFile(path);
 }
 
 bool CTarnwickDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+        pasteList();
+        return true;
+    }
     if (watched == confirmEdit_ && event->type() == QEvent::FocusOut) {
         // The confirmation's own box takes the focus too (the window is deactivated): that must
         // not show the box again.

@@ -1,25 +1,31 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDialog>
 #include <QFont>
-#include <QTimer>
+#include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "app/ControlIds.h"
-#include "app/core/Prompts.h"
-#include "radio/LinkOpener.h"
-#include "radio/RadioLink.h"
-#include "radio/RadioRead.h"
-#include "request/Request.h"
-#include "request/RequestListModel.h"
-#include "requestfile/FileError.h"
+#include "request/SerialRecord.h"
 
-class QAbstractButton;
 class QCheckBox;
 class QLineEdit;
 class QTableView;
+class QTimer;
 
 namespace tarnwick {
+
+class LinkOpener;
+class Prompts;
+class RadioLink;
+class RadioRead;
+class RadioSerial;
+class Request;
+class RequestListModel;
+class RequestTable;
+enum class FileError;
 
 // What the main dialog needs from the program around it.
 struct DialogContext {
@@ -38,13 +44,13 @@ public:
     explicit CTarnwickDlg(DialogContext context, QWidget* parent = nullptr);
     ~CTarnwickDlg() override;
 
-    const Request& request() const { return request_; }
-    const RequestTable& requestTable() const { return request_.table(); }
+    const Request& request() const;
+    const RequestTable& requestTable() const;
     int currentIndex() const { return currentIndex_; }
     // True while the request holds records changed since it was last written or opened.
-    bool hasUnsavedChanges() const { return request_.hasUnwrittenChanges(); }
+    bool hasUnsavedChanges() const;
     // True while a radio read runs on the timer.
-    bool isReading() const { return readTimer_.isActive(); }
+    bool isReading() const;
     // True from a press of Read until the radio link is open (or found missing).
     bool isOpeningLink() const { return openingLink_; }
     // Brings the window forward, restored if minimised (another copy was started).
@@ -64,6 +70,11 @@ public:
     // unwritten changes.
     void openRequestFile(const QString& path);
     void GenerateRequest();
+    // Serial lists (requestfile/SerialList.h): Import adds a chosen list as Add would add each
+    // serial, then shows a summary; Export writes the request's records as a list.
+    void ImportList();
+    void importListFile(const QString& path);
+    void ExportList();
     void OnListClick();
     void OnFeatureBox();
     void OnManualMethod();
@@ -90,13 +101,14 @@ private:
     void StoreFeatures(int index);
     void clearFeatureBoxes();
     void showFileError(FileError error, const QString& path);
+    void importList(QByteArrayView list);
+    void pasteList();
     void setInputMethod(bool manual);
     // True when nothing unwritten would be lost, or the user agrees to lose it.
     bool confirmDiscard();
     // Enables Add and Read, and the input methods, while the request has room.
     void enableInputs();
     void onLinkOpened(std::int32_t handle);
-    void endRead(const RadioRead::Result& result);
     void takeRadioSerial(const RadioSerial& serial);
     void setReadEnabled(bool enabled);
 
@@ -104,10 +116,10 @@ private:
     W* control(ControlId id) const;
 
     DialogContext context_;
-    Request request_;
-    RequestListModel model_{request_};
-    RadioRead radioRead_;
-    QTimer readTimer_;
+    std::unique_ptr<Request> request_;
+    std::unique_ptr<RequestListModel> model_;
+    std::unique_ptr<RadioRead> radioRead_;
+    QTimer* readTimer_;
     bool openingLink_ = false;
     // The row the feature boxes show and edit; -1 until a row is picked.
     int currentIndex_ = -1;
@@ -117,7 +129,7 @@ private:
     QLineEdit* confirmEdit_ = nullptr;
     QCheckBox* featureBoxes_[3] = {};
     // Last, so an open under way has ended before anything it reports to is gone.
-    LinkOpener linkOpener_;
+    std::unique_ptr<LinkOpener> linkOpener_;
 };
 
 }  // namespace tarnwick

@@ -1,4 +1,5 @@
-// The dialog's work on a full request: adding 1000 serials, redisplaying, writing and opening.
+// The dialog's work on a full request: adding 1000 serials, redisplaying, writing, opening, and
+// importing a list of 1000.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 
 #include "app/CTarnwickDlg.h"
 #include "app/ControlTable.h"
+#include "request/Request.h"
 #include "support/ScriptedLink.h"
 #include "support/ScriptedPrompts.h"
 
@@ -30,6 +32,14 @@ struct Dialog {
             add(QStringLiteral("SN-%1").arg(i, 6, 10, QChar(u'0')));
     }
 };
+
+// Fills a dialog and saves it at path through save: Generate File or Export list.
+void SaveFull(const QString& path, void (CTarnwickDlg::*save)()) {
+    Dialog writer;
+    writer.fill();
+    writer.prompts.saveAnswers = {path};
+    (writer.dialog.*save)();
+}
 
 void BM_Add1000ThroughTheAddHandler(benchmark::State& state) {
     for (auto _ : state) {
@@ -68,12 +78,7 @@ BENCHMARK(BM_GenerateFile1000)->Unit(benchmark::kMicrosecond);
 void BM_Open1000(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.sac"));
-    {
-        Dialog writer;
-        writer.fill();
-        writer.prompts.saveAnswers = {path};
-        writer.dialog.GenerateRequest();
-    }
+    SaveFull(path, &CTarnwickDlg::GenerateRequest);
     Dialog d;
     for (auto _ : state) {
         d.prompts.openAnswers = {path};
@@ -82,6 +87,27 @@ void BM_Open1000(benchmark::State& state) {
     if (d.dialog.requestTable().count() != kRequestCapacity) state.SkipWithError("open failed");
 }
 BENCHMARK(BM_Open1000)->Unit(benchmark::kMicrosecond);
+
+// The whole import as the user sees it: read, parse, add, one redisplay, the summary, and the
+// repaint the event loop does after it.
+void BM_ImportList1000(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.csv"));
+    SaveFull(path, &CTarnwickDlg::ExportList);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto d = std::make_unique<Dialog>();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        d->dialog.importListFile(path);
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (d->dialog.requestTable().count() != kRequestCapacity) state.SkipWithError("not full");
+        d.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportList1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

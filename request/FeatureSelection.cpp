@@ -47,6 +47,11 @@ FeatureSlots FeatureSlotsOf(const SerialRecord& stored) {
     return slots;
 }
 
+bool OtherFeatureSlotsUnset(const SerialRecord& plain) {
+    return std::all_of(plain.begin() + kFeatureCount, plain.begin() + kFeatureSlotCount,
+                       [](std::uint8_t slot) { return slot == kFeatureUnset; });
+}
+
 SerialRecord WithFeatureSlots(const SerialRecord& stored, const FeatureSlots& slots) {
     SerialRecord plain = DescrambleRecord(stored);
     std::copy(slots.begin(), slots.end(), plain.begin());

@@ -35,6 +35,10 @@ std::array<std::optional<FeatureBoxState>, kFeatureCount> FeatureBoxStates(
 // Feature slots 0-2 of a stored record.
 FeatureSlots FeatureSlotsOf(const SerialRecord& stored);
 
+// True when feature slots 3-15 of the plain record are all unset, as in every record Tarnwick
+// makes.
+bool OtherFeatureSlotsUnset(const SerialRecord& plain);
+
 // The stored record with feature slots 0-2 set to slots; every other byte of the plain record
 // stays.
 SerialRecord WithFeatureSlots(const SerialRecord& stored, const FeatureSlots& slots);

@@ -1,9 +1,26 @@
 #include "request/Request.h"
 
+#include <algorithm>
+
 namespace tarnwick {
 
 Request::AddResult Request::add(std::span<const std::uint8_t> serial,
                                 const FeatureSlots& features) {
+    const AddResult result = append(serial, features);
+    if (result == AddResult::Added) modified();
+    return result;
+}
+
+std::vector<Request::AddResult> Request::addAll(std::span<const NewSerial> serials) {
+    std::vector<AddResult> results;
+    results.reserve(serials.size());
+    for (const NewSerial& s : serials) results.push_back(append(s.serial, s.features));
+    if (std::ranges::find(results, AddResult::Added) != results.end()) modified();
+    return results;
+}
+
+Request::AddResult Request::append(std::span<const std::uint8_t> serial,
+                                   const FeatureSlots& features) {
     if (serial.empty()) return AddResult::Empty;
     const SerialRecord record = features == kNoFeatures
                                     ? MakeSerialRecord(serial)
@@ -11,7 +28,6 @@ Request::AddResult Request::add(std::span<const std::uint8_t> serial,
     // A duplicate is named as such even when the request is full.
     if (IsDuplicateSerial(record, table_.records())) return AddResult::Duplicate;
     if (!table_.append(record)) return AddResult::Full;
-    modified();
     return AddResult::Added;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "request/FeatureSelection.h"
 #include "request/RequestTable.h"
@@ -20,6 +21,12 @@ public:
     // Why add() refused a serial, in the order the rules are applied.
     enum class AddResult { Added, Empty, Duplicate, Full };
 
+    // A serial for addAll(): its bytes (at most 16) and its feature slots.
+    struct NewSerial {
+        std::span<const std::uint8_t> serial;
+        FeatureSlots features = kNoFeatures;
+    };
+
     const RequestTable& table() const { return table_; }
     std::uint16_t count() const { return table_.count(); }
     bool full() const { return table_.full(); }
@@ -29,6 +36,9 @@ public:
     // Appends a new record for serial (at most 16 bytes; longer serials are the caller's to
     // refuse) with the given feature slots.
     AddResult add(std::span<const std::uint8_t> serial, const FeatureSlots& features = kNoFeatures);
+    // add() for each serial in order, one result each; the change is announced once at the end,
+    // so that a list of a thousand serials redisplays once.
+    std::vector<AddResult> addAll(std::span<const NewSerial> serials);
     // Record index (0 <= index < 1000) with each feature asked for where checked, unset otherwise.
     void setFeatures(int index, const std::array<bool, kFeatureCount>& checked);
     // Removes record row (0 <= row < count()).
@@ -43,6 +53,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The rules of add() without announcing the change.
+    AddResult append(std::span<const std::uint8_t> serial, const FeatureSlots& features);
     void modified();
 
     RequestTable table_;

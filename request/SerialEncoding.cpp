@@ -1,5 +1,6 @@
 #include "request/SerialEncoding.h"
 
+#include <algorithm>
 #include <climits>
 #include <cwchar>
 #include <optional>
@@ -59,6 +60,36 @@ std::variant<SerialBytes, SerialEncodingError> EncodeSerial(QStringView text) {
         return *error;
     }
     return out;
+}
+
+std::optional<QString> DecodeSerial(std::span<const std::uint8_t> serial) {
+    QString text;
+    std::mbstate_t state{};
+    for (std::size_t i = 0; i < serial.size();) {
+        wchar_t character = 0;
+        const std::size_t length =
+            std::mbrtowc(&character, reinterpret_cast<const char*>(serial.data() + i),
+                         serial.size() - i, &state);
+        // 0: a zero byte; -1: an invalid sequence; -2: a sequence cut off at the end.
+        if (length == 0 || length == static_cast<std::size_t>(-1) ||
+            length == static_cast<std::size_t>(-2)) {
+            return std::nullopt;
+        }
+        const auto code = static_cast<char32_t>(character);
+        if (code > QChar::LastValidCodePoint || QChar::isSurrogate(code)) {
+            return std::nullopt;
+        }
+        text.append(QChar::fromUcs4(code));
+        i += length;
+    }
+    // Only a text that converts back to the same bytes will do: a decoder may take sequences
+    // that its encoder writes otherwise.
+    const auto encoded = EncodeSerial(text);
+    const auto* bytes = std::get_if<SerialBytes>(&encoded);
+    if (!bytes || !std::ranges::equal(bytes->bytes(), serial)) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 QString SerialDisplayText(std::span<const std::uint8_t> serial) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <variant>
 
@@ -33,6 +34,10 @@ enum class SerialEncodingError {
 // The typed serial in the multibyte encoding of the current LC_CTYPE locale. Empty text gives no
 // bytes.
 std::variant<SerialBytes, SerialEncodingError> EncodeSerial(QStringView text);
+
+// The text that EncodeSerial turns into exactly serial, or none: bytes that are no text in the
+// locale's encoding (a radio may report such), a zero byte, or more than 16 bytes.
+std::optional<QString> DecodeSerial(std::span<const std::uint8_t> serial);
 
 // Serial bytes for display: each byte is the Latin-1 character of its code, so bytes above 0x7F
 // are shown one by one and never decoded as a multibyte character.

@@ -169,4 +169,9 @@ FileError ReplaceFile(const QString& path, std::span<const std::uint8_t> bytes, 
     return FlushFolder(calls, FolderOf(target.file));
 }
 
+FileError ReplaceFile(const QString& path, std::span<const std::uint8_t> bytes) {
+    FileCalls system;
+    return ReplaceFile(path, bytes, system);
+}
+
 }  // namespace tarnwick

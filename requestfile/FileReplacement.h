@@ -24,5 +24,7 @@ namespace tarnwick {
 //
 // Returns None on success, else the cause.
 FileError ReplaceFile(const QString& path, std::span<const std::uint8_t> bytes, FileCalls& calls);
+// The same through the real system calls.
+FileError ReplaceFile(const QString& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace tarnwick

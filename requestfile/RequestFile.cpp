@@ -22,14 +22,38 @@ RequestImage BuildRequestFile(const RequestTable& table) {
     return file;
 }
 
+RequestFileRefusal RequestFileRefusalOf(std::uint64_t size, std::span<const std::uint8_t> start) {
+    // A file that shrank between its size and its read has no whole header.
+    if (size != kRequestFileSize || start.size() < kRequestHeaderSize) {
+        return RequestFileRefusal::Size;
+    }
+    if (HeaderCount(start.first<kRequestHeaderSize>()) > kRequestCapacity) {
+        return RequestFileRefusal::Count;
+    }
+    if (!std::equal(kMagic.begin(), kMagic.end(), start.begin())) {
+        return RequestFileRefusal::Magic;
+    }
+    return RequestFileRefusal::None;
+}
+
 bool IsValidRequestFile(std::span<const std::uint8_t> candidate) {
-    if (candidate.size() != kRequestFileSize) {
-        return false;
+    return RequestFileRefusalOf(candidate.size(), candidate) == RequestFileRefusal::None;
+}
+
+const char* RequestFileRefusalText(RequestFileRefusal refusal) {
+    switch (refusal) {
+        case RequestFileRefusal::None:
+            return "a request file";
+        case RequestFileRefusal::NotOrdinaryFile:
+            return "not an ordinary file";
+        case RequestFileRefusal::Size:
+            return "not 32016 bytes long";
+        case RequestFileRefusal::Count:
+            return "record count above 1000";
+        case RequestFileRefusal::Magic:
+            return "no request file magic at offsets 0-7";
     }
-    if (HeaderCount(candidate.first<kRequestHeaderSize>()) > kRequestCapacity) {
-        return false;
-    }
-    return std::equal(kMagic.begin(), kMagic.end(), candidate.begin());
+    return "not a request file";
 }
 
 }  // namespace tarnwick

@@ -18,8 +18,24 @@ static_assert(kRequestFileSize == kRequestImageSize);
 // table's own header bytes), then the 1000 slots as they are.
 RequestImage BuildRequestFile(const RequestTable& table);
 
+// Why a file is not a request file: the check that refused it, in the order they run.
+enum class RequestFileRefusal {
+    None,
+    NotOrdinaryFile,  // a folder, a device, a pipe or a socket: refused before anything is read
+    Size,             // not exactly 32016 bytes
+    Count,            // a record count above 1000
+    Magic,            // offsets 0-7 do not hold the magic and its terminator
+};
+
+// The check that refuses a file of size bytes that starts with start (its first bytes: the whole
+// file, or only its header, which is all the checks need), or None.
+RequestFileRefusal RequestFileRefusalOf(std::uint64_t size, std::span<const std::uint8_t> start);
+
 // True when candidate is a request file: exactly 32016 bytes, a count of at most 1000, and offsets
-// 0-7 holding the magic and its terminator. Any failure gives the same answer.
+// 0-7 holding the magic and its terminator.
 bool IsValidRequestFile(std::span<const std::uint8_t> candidate);
+
+// The refusal in a few words, for a line of a report: "not 32016 bytes long".
+const char* RequestFileRefusalText(RequestFileRefusal refusal);
 
 }  // namespace tarnwick

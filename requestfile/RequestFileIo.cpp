@@ -1,78 +1,89 @@
 #include "requestfile/RequestFileIo.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <QFile>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 
 #include "requestfile/FileDescriptor.h"
+#include "requestfile/FileReading.h"
 #include "requestfile/FileReplacement.h"
 
 namespace tarnwick {
 namespace {
 
-// Reads until buffer is full or the file ends. The number of bytes read, or -1 with errno set.
-ssize_t ReadFully(int fd, std::span<std::uint8_t> buffer) {
-    std::size_t total = 0;
-    while (total < buffer.size()) {
-        const ssize_t n = ::read(fd, buffer.data() + total, buffer.size() - total);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        total += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(total);
+using Outcome = RequestFileStatus::Outcome;
+
+RequestFileStatus Failed(int errorNumber) {
+    return {Outcome::Failed, FileFailure(errorNumber), RequestFileRefusal::None};
 }
 
-RequestFileRead Failed(int errorNumber) {
-    return {RequestFileRead::Outcome::Failed, FileFailure(errorNumber), {}};
+RequestFileStatus Judged(RequestFileRefusal refusal) {
+    return {refusal == RequestFileRefusal::None ? Outcome::Accepted : Outcome::Rejected,
+            FileError::None, refusal};
+}
+
+// The start of a regular file: its size and the bytes that fill the buffer.
+struct FileStart {
+    RequestFileStatus status;  // Accepted, or the status that ends the look at the file
+    std::uint64_t size = 0;
+    std::span<const std::uint8_t> bytes;
+};
+
+FileStart ReadStart(const QString& path, std::span<std::uint8_t> buffer) {
+    const FileDescriptor fd(OpenForReading(path));
+    if (fd.get() < 0) {
+        return {Failed(errno), 0, {}};
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        return {Failed(errno), 0, {}};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return {Judged(RequestFileRefusal::NotOrdinaryFile), 0, {}};
+    }
+    const ssize_t length = ReadFully(fd.get(), buffer);
+    if (length < 0) {
+        return {Failed(errno), 0, {}};
+    }
+    return {Judged(RequestFileRefusal::None), static_cast<std::uint64_t>(info.st_size),
+            buffer.first(static_cast<std::size_t>(length))};
 }
 
 }  // namespace
 
 RequestFileRead ReadRequestFile(const QString& path) {
-    // Non-blocking, so that a FIFO given by name cannot hang the dialog before it is refused.
-    const FileDescriptor fd(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0) {
-        return Failed(errno);
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) {
-        return Failed(errno);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return {RequestFileRead::Outcome::Rejected, FileError::None, {}};
-    }
     // One byte more than a request file holds tells a longer file from a request file.
     std::array<std::uint8_t, kRequestFileSize + 1> buffer;
-    const ssize_t length = ReadFully(fd.get(), buffer);
-    if (length < 0) {
-        return Failed(errno);
+    const FileStart start = ReadStart(path, buffer);
+    if (start.status.outcome != Outcome::Accepted) {
+        return {start.status};
     }
-    const auto bytes = std::span(buffer).first(static_cast<std::size_t>(length));
-    if (!IsValidRequestFile(bytes)) {
-        return {RequestFileRead::Outcome::Rejected, FileError::None, {}};
+    // The bytes read are judged, not the size looked up before: the file may have changed since.
+    RequestFileRead read{Judged(RequestFileRefusalOf(start.bytes.size(), start.bytes))};
+    if (read.outcome == Outcome::Accepted) {
+        std::copy(start.bytes.begin(), start.bytes.end(), read.image.begin());
     }
-    RequestFileRead read{RequestFileRead::Outcome::Accepted, FileError::None, {}};
-    std::copy(bytes.begin(), bytes.end(), read.image.begin());
     return read;
+}
+
+RequestFileCheck CheckRequestFile(const QString& path) {
+    RequestHeader header{};
+    const FileStart start = ReadStart(path, header);
+    if (start.status.outcome != Outcome::Accepted) {
+        return {start.status};
+    }
+    RequestFileCheck check{Judged(RequestFileRefusalOf(start.size, start.bytes))};
+    if (check.outcome == Outcome::Accepted) {
+        check.count = HeaderCount(header);
+    }
+    return check;
 }
 
 FileError WriteRequestFile(const QString& path,
                            std::span<const std::uint8_t, kRequestFileSize> bytes) {
-    FileCalls system;
-    return ReplaceFile(path, bytes, system);
+    return ReplaceFile(path, bytes);
 }
 
 }  // namespace tarnwick

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "app/CAboutDlg.h"
 #include "gui/support/DialogFixture.h"

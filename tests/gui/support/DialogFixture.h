@@ -7,6 +7,7 @@
 
 #include "app/CTarnwickDlg.h"
 #include "app/ControlTable.h"
+#include "request/Request.h"
 #include "support/ScriptedLink.h"
 #include "support/ScriptedPrompts.h"
 

@@ -1,0 +1,46 @@
+#include "requestfile/SerialListFile.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <span>
+
+#include "requestfile/FileDescriptor.h"
+#include "requestfile/FileReading.h"
+#include "requestfile/FileReplacement.h"
+#include "requestfile/SerialList.h"
+
+namespace tarnwick {
+
+SerialListRead ReadSerialListFile(const QString& path) {
+    const FileDescriptor fd(OpenForReading(path));
+    if (fd.get() < 0) return {FileFailure(errno), {}};
+    // Opened without waiting for a writer; a pipe that has one is then read as it delivers.
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return {FileFailure(errno), {}};
+    }
+    return ReadSerialListFrom(fd.get());
+}
+
+SerialListRead ReadSerialListFrom(int fd) {
+    QByteArray bytes(kMaxSerialListSize + 1, Qt::Uninitialized);
+    const ssize_t length = ReadFully(fd, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()),
+                                                   static_cast<std::size_t>(bytes.size())));
+    if (length < 0) return {FileFailure(errno), {}};
+    bytes.truncate(length);
+    return {FileError::None, bytes};
+}
+
+bool IsSerialListFileName(const QString& path) {
+    return path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
+}
+
+FileError WriteSerialListFile(const QString& path, const QByteArray& list) {
+    return ReplaceFile(path, std::span(reinterpret_cast<const std::uint8_t*>(list.constData()),
+                                       static_cast<std::size_t>(list.size())));
+}
+
+}  // namespace tarnwick

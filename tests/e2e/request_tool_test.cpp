@@ -1,0 +1,276 @@
+// The request tool as a user runs it: each command's output and exit statuses, with real
+// processes on request files and serial lists the tool did not write.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+#include <string>
+
+#include "request/Request.h"
+#include "requestfile/RequestFile.h"
+#include "requestfile/RequestFileIo.h"
+#include "support/Bytes.h"
+#include "support/FileBytes.h"
+
+namespace tarnwick {
+namespace {
+
+using test::BytesOf;
+using test::ReadBytes;
+using test::WriteBytes;
+
+constexpr int kToolTimeoutMs = 30000;
+
+const QByteArray kTwoList =
+    "serial,quorin_plus,dmra_arc4,roaming\r\nSN-0001,yes,no,no\r\nSN-0002,no,yes,0x82\r\n";
+
+RequestImage ImageOf(const std::function<void(Request&)>& fill) {
+    Request request;
+    fill(request);
+    return BuildRequestFile(request.table());
+}
+
+// The files the cases run on, written as the dialog's Generate writes them or from outside.
+void WriteInputs(const QDir& dir) {
+    const RequestImage two = ImageOf([](Request& r) {
+        r.add(BytesOf("SN-0001"), {0x40, 0xFF, 0xFF});
+        r.add(BytesOf("SN-0002"), {0xFF, 0x41, 0x82});
+    });
+    WriteBytes(dir.filePath("two.sac"), two);
+    WriteBytes(dir.filePath("other.sac"), ImageOf([](Request& r) {
+                   r.add(BytesOf("SN-0002"));
+                   r.add(BytesOf("SN-0003"), {0xFF, 0xFF, 0x42});
+               }));
+    WriteBytes(dir.filePath("big.sac"), ImageOf([](Request& r) {
+                   for (int i = 0; i < kRequestCapacity - 1; ++i)
+                       r.add(BytesOf("B-" + std::to_string(i)));
+               }));
+    // The right size, a count of 0, and another program's magic.
+    QByteArray foreign(kRequestFileSize, '\0');
+    foreign.replace(0, 4, "PK\3\4");
+    WriteBytes(dir.filePath("foreign.sac"), foreign);
+    WriteBytes(dir.filePath("truncated.sac"), std::span(two).first(20000));
+    RequestImage count = two;
+    count[8] = 0xE9;
+    count[9] = 0x03;
+    WriteBytes(dir.filePath("count.sac"), count);
+    WriteBytes(dir.filePath("two.csv"), kTwoList);
+    WriteBytes(dir.filePath("bad.csv"), QByteArray("A\nA\n\nB,maybe\nC\n"));
+}
+
+struct ToolRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun Tool(const QDir& dir, const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral(TARNWICK_REQUEST_BIN), arguments);
+    if (!process.waitForStarted(kToolTimeoutMs)) {
+        ADD_FAILURE() << "the tool did not start";
+        return {};
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(kToolTimeoutMs) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "the tool did not end normally";
+        return {};
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The request file at path, or an empty table after a failure.
+RequestTable Opened(const QString& path) {
+    const RequestFileRead read = ReadRequestFile(path);
+    EXPECT_EQ(read.outcome, RequestFileStatus::Outcome::Accepted) << path.toStdString();
+    RequestTable table;
+    if (read.outcome == RequestFileStatus::Outcome::Accepted) table.loadFrom(read.image);
+    return table;
+}
+
+TEST(RequestToolTest, EachCommandEndsWithItsExitStatus) {
+    const struct {
+        const char* name;
+        QStringList arguments;
+        int status;
+        QString out;  // a part of the standard output
+        QString err;  // a part of the standard error
+        std::function<void(const QDir&)> after = [](const QDir&) {};
+        QByteArray input = {};
+    } cases[] = {
+        {"show", {"show", "two.sac"}, 0, "  2  SN-0002        no           yes         0x82\n", ""},
+        {"show a foreign file",
+         {"show", "foreign.sac"},
+         2,
+         "",
+         "foreign.sac: refused: no request file magic at offsets 0-7\n"},
+        {"show a truncated file",
+         {"show", "truncated.sac"},
+         2,
+         "",
+         "truncated.sac: refused: not 32016 bytes long\n"},
+        {"show a missing file", {"show", "missing.sac"}, 2, "", "missing.sac was not found."},
+        {"export to stdout", {"export", "two.sac"}, 0, QString::fromUtf8(kTwoList), ""},
+        {"export of a count above 1000",
+         {"export", "count.sac"},
+         2,
+         "",
+         "count.sac: refused: record count above 1000\n"},
+        {"export to a file",
+         {"export", "two.sac", "-o", "out.csv"},
+         0,
+         "",
+         "",
+         [](const QDir& d) {
+             EXPECT_EQ(ReadBytes(d.filePath("out.csv")), BytesOf(kTwoList.toStdString()));
+         }},
+        {"check of request files",
+         {"check", "two.sac", "big.sac"},
+         0,
+         "two.sac: ok, 2 records\nbig.sac: ok, 999 records\n",
+         ""},
+        {"check of files that are none",
+         {"check", "two.sac", "foreign.sac", "truncated.sac", "count.sac", ".", "missing.sac"},
+         1,
+         "two.sac: ok, 2 records\n"
+         "foreign.sac: refused: no request file magic at offsets 0-7\n"
+         "truncated.sac: refused: not 32016 bytes long\n"
+         "count.sac: refused: record count above 1000\n"
+         ".: refused: not an ordinary file\n"
+         "missing.sac: refused: missing.sac was not found.\n",
+         ""},
+        {"create gives the request the list came from",
+         {"create", "-o", "new.sac", "two.csv"},
+         0,
+         "new.sac: 2 records written\n",
+         "",
+         [](const QDir& d) {
+             EXPECT_EQ(ReadBytes(d.filePath("new.sac")), ReadBytes(d.filePath("two.sac")));
+         }},
+        {"create from standard input",
+         {"create", "--output=new.sac", "-"},
+         0,
+         "new.sac: 3 records written\n",
+         "",
+         [](const QDir& d) { EXPECT_EQ(Opened(d.filePath("new.sac")).count(), 3); },
+         "X\nY,yes\nZ\n"},
+        {"create with refused lines writes nothing",
+         {"create", "-o", "new.sac", "bad.csv", "two.csv", "-"},
+         1,
+         "",
+         "bad.csv:2: duplicate serial number\n"
+         "bad.csv:3: empty serial number\n"
+         "bad.csv:4: a feature value other than yes, no or 0xNN\n"
+         "stdin:1: duplicate serial number\n",
+         [](const QDir& d) { EXPECT_FALSE(d.exists("new.sac")); },
+         "SN-0001\n"},
+        {"create over an existing file",
+         {"create", "-o", "two.sac", "bad.csv"},
+         3,
+         "",
+         "two.sac exists; --force replaces it\n",
+         [](const QDir& d) { EXPECT_EQ(Opened(d.filePath("two.sac")).count(), 2); }},
+        {"create --force replaces it",
+         {"create", "--force", "-o", "two.sac", "-"},
+         0,
+         "two.sac: 1 records written\n",
+         "",
+         [](const QDir& d) { EXPECT_EQ(Opened(d.filePath("two.sac")).count(), 1); },
+         "ONLY\n"},
+        {"create from a missing list",
+         {"create", "-o", "new.sac", "missing.csv", "two.csv"},
+         2,
+         "",
+         "missing.csv was not found.\n",
+         [](const QDir& d) { EXPECT_FALSE(d.exists("new.sac")); }},
+        {"merge drops serials already taken",
+         {"merge", "-o", "merged.sac", "two.sac", "other.sac"},
+         0,
+         "merged.sac: 3 records written\n",
+         "other.sac:1: duplicate serial number, dropped\n",
+         [](const QDir& d) {
+             const RequestTable merged = Opened(d.filePath("merged.sac"));
+             ASSERT_EQ(merged.count(), 3);
+             // The records of the first file as they were, features and all.
+             const RequestTable two = Opened(d.filePath("two.sac"));
+             EXPECT_EQ(merged.records()[1], two.records()[1]);
+             EXPECT_EQ(merged.records()[2], Opened(d.filePath("other.sac")).records()[1]);
+         }},
+        {"merge over 1000 records writes nothing",
+         {"merge", "-o", "merged.sac", "big.sac", "two.sac"},
+         1,
+         "",
+         "two.sac:2: more than 1000 records\n",
+         [](const QDir& d) { EXPECT_FALSE(d.exists("merged.sac")); }},
+        {"merge over an existing file", {"merge", "-o", "other.sac", "two.sac"}, 3, "", "exists"},
+        {"merge of a foreign file",
+         {"merge", "-o", "merged.sac", "two.sac", "foreign.sac"},
+         2,
+         "",
+         "foreign.sac: refused: no request file magic",
+         [](const QDir& d) { EXPECT_FALSE(d.exists("merged.sac")); }},
+        {"help", {"--help"}, 0, "Usage: tarnwick-request COMMAND", ""},
+        {"help of show", {"show", "--help"}, 0, "Usage: tarnwick-request show FILE.sac\n", ""},
+        {"help of export", {"export", "-h"}, 0, "Usage: tarnwick-request export", ""},
+        {"help of create", {"create", "--help"}, 0, "Usage: tarnwick-request create", ""},
+        {"help of check", {"check", "--help"}, 0, "Usage: tarnwick-request check", ""},
+        {"help of merge", {"merge", "--help"}, 0, "Usage: tarnwick-request merge", ""},
+        {"no command", {}, 64, "", "no command given"},
+        {"unknown command", {"list", "two.sac"}, 64, "", "unknown command list"},
+        {"unknown option", {"check", "--fast", "two.sac"}, 64, "", "unknown option --fast"},
+        {"create without -o", {"create", "two.csv"}, 64, "", "create needs -o OUT"},
+        {"show of two files", {"show", "two.sac", "other.sac"}, 64, "", "wrong number of files"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir temporary;
+        ASSERT_TRUE(temporary.isValid());
+        const QDir dir(temporary.path());
+        WriteInputs(dir);
+        const ToolRun run = Tool(dir, c.arguments, c.input);
+        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(c.out)) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
+        c.after(dir);
+    }
+}
+
+// What show and export write for a request with every kind of feature value and serial.
+TEST(RequestToolTest, ShowAlignsTheTableAndExportQuotesTheList) {
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QDir dir(temporary.path());
+    const std::uint8_t radio[] = {'R', 0x07, 0xFF};  // a control character and no text at all
+    WriteBytes(dir.filePath("mixed.sac"), ImageOf([&radio](Request& r) {
+                   r.add(BytesOf("A,1"), {0x40, 0x41, 0x42});
+                   r.add(BytesOf("Äpfel-0123456"), {0x80, 0xC1, 0x00});
+                   r.add(radio);
+               }));
+
+    const ToolRun show = Tool(dir, {"show", "mixed.sac"});
+    EXPECT_EQ(show.status, 0);
+    EXPECT_EQ(show.out.toStdString(),
+              "No.  Serial number  Quorin Plus  DMRA  ARC4  Roaming\n"
+              "  1  A,1            yes          yes         yes\n"
+              "  2  Äpfel-0123456  0x80         0xC1        0x00\n"
+              "  3  R\\x07\\xFF      no           no          no\n");
+
+    const ToolRun exported = Tool(dir, {"export", "mixed.sac"});
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_EQ(exported.out.toStdString(), std::string("serial,quorin_plus,dmra_arc4,roaming\r\n"
+                                                      "\"A,1\",yes,yes,yes\r\n"
+                                                      "Äpfel-0123456,0x80,0xC1,0x00\r\n"
+                                                      "R\x07\xC3\xBF,no,no,no\r\n"));
+    EXPECT_EQ(exported.err,
+              "1 serial number(s) are not text in this computer's character set; they are exported "
+              "as the list shows them and do not import back to the same bytes.\n");
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,277 @@
+// The serial list (CSV): import into a request with the reasons of refused lines, export, and the
+// round trip from a request through its list back to the same request file.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <algorithm>
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "request/Request.h"
+#include "requestfile/ListImport.h"
+#include "requestfile/RequestFile.h"
+#include "requestfile/SerialList.h"
+#include "support/RecordBytes.h"
+
+namespace tarnwick {
+namespace {
+
+using test::BytesOf;
+
+std::vector<std::uint8_t> SerialOf(const Request& request, int row) {
+    const SerialRecord plain = DescrambleRecord(request.table().records()[row]);
+    const auto serial = SerialText(plain);
+    return {serial.begin(), serial.end()};
+}
+
+// Serial numbers are converted as typed text is, in the locale's encoding.
+class SerialListTest : public ::testing::Test {
+protected:
+    SerialListTest() { std::setlocale(LC_CTYPE, "C.UTF-8"); }
+    ~SerialListTest() override { std::setlocale(LC_CTYPE, "C"); }
+};
+
+TEST_F(SerialListTest, RefusedLinesNameTheirReason) {
+    const struct {
+        const char* name;
+        QByteArray list;
+        int added;
+        std::vector<RefusedLine> refused;
+    } cases[] = {
+        {"empty line", "A\n\nB\n", 2, {{2, ListRefusal::Empty}}},
+        {"serial the request holds", "TAKEN\n", 0, {{1, ListRefusal::Duplicate}}},
+        {"serial twice in the list", "A\nB\nA\n", 2, {{3, ListRefusal::Duplicate}}},
+        {"17 bytes", "0123456789ABCDEFG\n", 0, {{1, ListRefusal::TooLong}}},
+        {"9 two-byte characters", "ÄÄÄÄÄÄÄÄÄ\n", 0, {{1, ListRefusal::TooLong}}},
+        {"a NUL character", QByteArray("A\0B\n", 4), 0, {{1, ListRefusal::NotRepresentable}}},
+        {"not UTF-8", "A\n\xFF\xFE\n", 1, {{2, ListRefusal::NotUtf8}}},
+        {"UTF-8 cut off", "\xC3\n", 0, {{1, ListRefusal::NotUtf8}}},
+        {"feature word", "A,maybe\n", 0, {{1, ListRefusal::BadFeature}}},
+        {"feature prefix alone", "A,no,0x\n", 0, {{1, ListRefusal::BadFeature}}},
+        {"feature above a byte", "A,0x100\n", 0, {{1, ListRefusal::BadFeature}}},
+        {"feature not hex", "A,no,no,0xG1\n", 0, {{1, ListRefusal::BadFeature}}},
+        {"feature as a decimal", "A,64\n", 0, {{1, ListRefusal::BadFeature}}},
+        {"five fields", "A,no,no,no,no\n", 0, {{1, ListRefusal::TooManyFields}}},
+        {"text after a closing quote", "\"A\"x,no\nB\n", 1, {{1, ListRefusal::BadQuoting}}},
+        {"quote that never closes", "A\n\"B\nC\nD\n", 1, {{2, ListRefusal::BadQuoting}}},
+        {"several, in line order",
+         "A\n,yes\nA\nB,nope\n0123456789ABCDEFG\n",
+         1,
+         {{2, ListRefusal::Empty},
+          {3, ListRefusal::Duplicate},
+          {4, ListRefusal::BadFeature},
+          {5, ListRefusal::TooLong}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Request request;
+        ASSERT_EQ(request.add(BytesOf("TAKEN")), Request::AddResult::Added);
+        const ImportReport report = ImportSerialList(request, c.list);
+        EXPECT_EQ(report.added, c.added);
+        EXPECT_EQ(report.refused, c.refused);
+        EXPECT_EQ(request.count(), 1 + c.added);
+    }
+}
+
+TEST_F(SerialListTest, AcceptedLinesGiveTheSerialAndItsFeatureSlots) {
+    const struct {
+        QByteArray line;
+        std::vector<std::uint8_t> serial;
+        FeatureSlots features;
+    } cases[] = {
+        {"SN-1", BytesOf("SN-1"), kNoFeatures},
+        {"SN-1,yes,no,yes", BytesOf("SN-1"), {0x40, 0xFF, 0x42}},
+        {"SN-1,YES,No,0x82", BytesOf("SN-1"), {0x40, 0xFF, 0x82}},
+        {"SN-1, yes ,\tno", BytesOf("SN-1"), {0x40, 0xFF, 0xFF}},
+        {"SN-1,,yes", BytesOf("SN-1"), {0xFF, 0x41, 0xFF}},
+        {"SN-1,0xc2,0X0,0xFF", BytesOf("SN-1"), {0xC2, 0x00, 0xFF}},
+        {"SN-1,0x40,0x40", BytesOf("SN-1"), {0x40, 0x40, 0xFF}},
+        {"\"SN,1\",yes", BytesOf("SN,1"), {0x40, 0xFF, 0xFF}},
+        {"\"S\"\"N\"", BytesOf("S\"N"), kNoFeatures},
+        {"S\"N", BytesOf("S\"N"), kNoFeatures},
+        {" SN ", BytesOf(" SN "), kNoFeatures},
+        {"SN-1\r", BytesOf("SN-1"), kNoFeatures},
+        {"Äpfel", {0xC3, 0x84, 'p', 'f', 'e', 'l'}, kNoFeatures},
+        {"0123456789ABCDEF", BytesOf("0123456789ABCDEF"), kNoFeatures},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        Request request;
+        const ImportReport report = ImportSerialList(request, c.line);
+        ASSERT_EQ(report.added, 1);
+        EXPECT_TRUE(report.refused.empty());
+        EXPECT_EQ(SerialOf(request, 0), c.serial);
+        EXPECT_EQ(FeatureSlotsOf(request.table().records()[0]), c.features);
+    }
+}
+
+// A BOM, the header row, CR LF, CR and LF line ends and a quoted line end all count as the lines
+// a text editor shows.
+TEST_F(SerialListTest, LineNumbersCountTheLinesOfTheFile) {
+    Request request;
+    const ImportReport report = ImportSerialList(
+        request, "\xEF\xBB\xBFserial,quorin_plus\r\nA\r\n\"B\nC\",yes\r\nA\rD\nserial");
+    EXPECT_EQ(report.added, 4);
+    EXPECT_EQ(report.refused, (std::vector<RefusedLine>{{5, ListRefusal::Duplicate}}));
+    EXPECT_EQ(SerialOf(request, 1), BytesOf("B\nC"));
+    EXPECT_EQ(FeatureSlotsOf(request.table().records()[1]), (FeatureSlots{0x40, 0xFF, 0xFF}));
+    // "serial" is the header only in the first row.
+    EXPECT_EQ(SerialOf(request, 3), BytesOf("serial"));
+}
+
+TEST_F(SerialListTest, NothingIsAddedBeyondTheThousandthRecord) {
+    Request request;
+    for (int i = 0; i < kRequestCapacity - 2; ++i) {
+        ASSERT_EQ(request.add(BytesOf("SN-" + std::to_string(i))), Request::AddResult::Added);
+    }
+    int changes = 0;
+    QObject::connect(&request, &Request::changed, [&changes] { ++changes; });
+    const ImportReport report = ImportSerialList(request, "N1\nSN-5\nN2\nN3\nN4\n");
+    EXPECT_EQ(report.added, 2);
+    EXPECT_EQ(report.refused,
+              (std::vector<RefusedLine>{
+                  {2, ListRefusal::Duplicate}, {4, ListRefusal::Full}, {5, ListRefusal::Full}}));
+    EXPECT_EQ(request.count(), kRequestCapacity);
+    EXPECT_EQ(SerialOf(request, kRequestCapacity - 1), BytesOf("N2"));
+    // The list redisplays once for the whole import.
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(SerialListTest, AListThatAddsNothingLeavesTheRequestAsItWas) {
+    Request request;
+    request.add(BytesOf("A"));
+    request.markWritten();
+    int changes = 0;
+    QObject::connect(&request, &Request::changed, [&changes] { ++changes; });
+    EXPECT_EQ(ImportSerialList(request, "A\n\n").refused.size(), 2u);
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(request.hasUnwrittenChanges());
+    EXPECT_EQ(request.count(), 1);
+}
+
+TEST_F(SerialListTest, ALargerListIsRefusedWhole) {
+    Request request;
+    const ImportReport tooLarge =
+        ImportSerialList(request, QByteArray(kMaxSerialListSize + 1, 'A'));
+    EXPECT_TRUE(tooLarge.tooLarge);
+    EXPECT_EQ(tooLarge.added, 0);
+    EXPECT_TRUE(tooLarge.refused.empty());
+    // At the bound the list is read, here as one very long line.
+    const ImportReport atBound = ImportSerialList(request, QByteArray(kMaxSerialListSize, 'A'));
+    EXPECT_FALSE(atBound.tooLarge);
+    EXPECT_EQ(atBound.refused, (std::vector<RefusedLine>{{1, ListRefusal::TooLong}}));
+    EXPECT_EQ(request.count(), 0);
+}
+
+TEST_F(SerialListTest, ExportWritesTheHeaderAndOneQuotedRecordALine) {
+    Request request;
+    request.add(BytesOf("SN-0001"), {0x40, 0xFF, 0xFF});
+    request.add(BytesOf("SN,2"), {0xFF, 0x41, 0x82});
+    request.add(BytesOf("Q\"3"), {0xC0, 0x00, 0x42});
+    request.add(BytesOf("Äpfel"));
+    const SerialListExport exported = ExportSerialList(request.table().records());
+    EXPECT_EQ(exported.text,
+              "serial,quorin_plus,dmra_arc4,roaming\r\n"
+              "SN-0001,yes,no,no\r\n"
+              "\"SN,2\",no,yes,0x82\r\n"
+              "\"Q\"\"3\",0xC0,0x00,yes\r\n"
+              "Äpfel,no,no,no\r\n");
+    EXPECT_EQ(exported.otherSlotsSet, 0);
+    EXPECT_EQ(exported.inexact, 0);
+    EXPECT_TRUE(ExportNotesText(exported).isEmpty());
+}
+
+// Slots 3-15 and serial bytes that are no text cannot be carried: such records are exported all
+// the same, and counted.
+TEST_F(SerialListTest, ExportCountsWhatTheListCannotCarry) {
+    RequestTable table;
+    SerialRecord otherSlot = DescrambleRecord(test::RecordOf("SLOT5"));
+    otherSlot[5] = 0x45;
+    table.append(ScrambleRecord(otherSlot));
+    const std::uint8_t notText[] = {0xFF, 'A'};
+    table.append(MakeSerialRecord(notText));
+    table.append(test::RecordOf("PLAIN"));
+
+    const SerialListExport exported = ExportSerialList(table.records());
+    EXPECT_EQ(exported.otherSlotsSet, 1);
+    EXPECT_EQ(exported.inexact, 1);
+    // The bytes as the request list shows them: one character a byte.
+    EXPECT_TRUE(exported.text.contains("\r\nÿA,no,no,no\r\n"));
+    const QString notes = ExportNotesText(exported);
+    EXPECT_TRUE(notes.contains(QStringLiteral("1 record(s) have feature slots 3-15 set")));
+    EXPECT_TRUE(notes.contains(QStringLiteral("1 serial number(s) are not text")));
+}
+
+// Export, import into an empty request, Generate: the header and the records in use are those of
+// the request file the original gives.
+void ExpectRoundTrip(const Request& original) {
+    const SerialListExport exported = ExportSerialList(original.table().records());
+    Request imported;
+    const ImportReport report = ImportSerialList(imported, exported.text);
+    EXPECT_TRUE(report.refused.empty()) << exported.text.toStdString();
+    EXPECT_EQ(report.added, original.count());
+    const RequestImage before = BuildRequestFile(original.table());
+    const RequestImage after = BuildRequestFile(imported.table());
+    const std::size_t used = kRequestHeaderSize + original.count() * kRecordSize;
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + used, after.begin()));
+}
+
+TEST_F(SerialListTest, ExportThenImportGivesTheSameRequestFile) {
+    {
+        SCOPED_TRACE("typed serials and ticked features");
+        Request request;
+        for (const char* serial : {"751TQA1234", "A", "0123456789ABCDEF", "SN,1", "Q\"uote",
+                                   " lead", "trail ", "Äpfel", "日本語", "𝄞𝄞𝄞𝄞", "serial"}) {
+            ASSERT_EQ(request.add(BytesOf(serial)), Request::AddResult::Added) << serial;
+        }
+        request.setFeatures(0, {true, false, true});
+        request.setFeatures(4, {false, true, false});
+        request.setFeatures(10, {true, true, true});
+        ExpectRoundTrip(request);
+    }
+    {
+        SCOPED_TRACE("an opened request with features the radio has and values of its own");
+        Request request;
+        request.add(BytesOf("HAS-1"), {0x80, 0xC1, 0x42});
+        request.add(BytesOf("ODD-2"), {0x00, 0x40, 0x7F});
+        ExpectRoundTrip(request);
+    }
+    {
+        SCOPED_TRACE("a full request after a delete");
+        Request request;
+        for (int i = 0; i <= kRequestCapacity; ++i) request.add(BytesOf("R" + std::to_string(i)));
+        request.remove(17);
+        request.add(BytesOf("LAST"), {0x40, 0x41, 0x42});
+        ASSERT_EQ(request.count(), kRequestCapacity);
+        ExpectRoundTrip(request);
+    }
+    {
+        SCOPED_TRACE("an empty request");
+        ExpectRoundTrip(Request{});
+    }
+}
+
+TEST_F(SerialListTest, SummaryListsTwentyRefusedLinesThenCountsTheRest) {
+    ImportReport report;
+    report.added = 3;
+    for (int line = 1; line <= 25; ++line) report.refused.push_back({line, ListRefusal::Duplicate});
+    const QStringList lines = ImportSummaryText(report).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 1 + 1 + 1 + 20 + 1);
+    EXPECT_EQ(lines[0], QStringLiteral("3 serial numbers were added."));
+    EXPECT_EQ(lines[2], QStringLiteral("25 lines were not added:"));
+    EXPECT_EQ(lines[3], QStringLiteral("Line 1: duplicate serial number"));
+    EXPECT_EQ(lines[22], QStringLiteral("Line 20: duplicate serial number"));
+    EXPECT_EQ(lines[23], QStringLiteral("... and 5 more."));
+
+    EXPECT_EQ(ImportSummaryText(ImportReport{1, {}, false}),
+              QStringLiteral("1 serial number was added."));
+    EXPECT_EQ(ImportSummaryText(ImportReport{0, {{7, ListRefusal::Full}}, false}),
+              QStringLiteral("0 serial numbers were added.\n\n1 line was not added:\nLine 7: more "
+                             "than 1000 records"));
+    EXPECT_EQ(ImportSummaryText(ImportReport{0, {}, true}),
+              QStringLiteral("Nothing was imported: the list is larger than 1 MiB."));
+}
+
+}  // namespace
+}  // namespace tarnwick

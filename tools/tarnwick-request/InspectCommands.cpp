@@ -1,0 +1,109 @@
+// The commands that read request files: show, export and check.
+#include <QStringList>
+#include <array>
+#include <vector>
+
+#include "request/FeatureSelection.h"
+#include "requestfile/SerialList.h"
+#include "requestfile/SerialListFile.h"
+#include "tools/tarnwick-request/Commands.h"
+#include "tools/tarnwick-request/RequestInput.h"
+#include "tools/tarnwick-request/ToolOutput.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr std::size_t kColumns = 2 + kFeatureCount;
+using Row = std::array<QString, kColumns>;
+
+const Row kTitles = {QStringLiteral("No."), QStringLiteral("Serial number"),
+                     QStringLiteral("Quorin Plus"), QStringLiteral("DMRA  ARC4"),
+                     QStringLiteral("Roaming")};
+constexpr QStringView kColumnGap = u"  ";
+
+// Control characters (a radio's serial may hold any byte) would act on the terminal, and the bytes
+// of a serial that is no text would pass for letters: both are written as \xNN.
+QString Printable(const ListSerial& serial) {
+    QString out;
+    for (const QChar c : serial.text) {
+        if (c.category() == QChar::Other_Control || (!serial.exact && c.unicode() > 0x7F)) {
+            out += QString::asprintf("\\x%02X", c.unicode());
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+Row RowOf(int number, const SerialRecord& stored) {
+    const SerialRecord plain = DescrambleRecord(stored);
+    Row row{QString::number(number), Printable(ListSerialText(SerialText(plain)))};
+    for (std::size_t n = 0; n < kFeatureCount; ++n) row[2 + n] = FeatureValueText(plain[n], n);
+    return row;
+}
+
+// The rows as a table: the number right-aligned, the other columns left-aligned.
+QString Table(const std::vector<Row>& rows) {
+    std::array<qsizetype, kColumns> widths{};
+    for (const Row& row : rows) {
+        for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], row[c].size());
+    }
+    QString text;
+    for (const Row& row : rows) {
+        QString line = row[0].rightJustified(widths[0]);
+        for (std::size_t c = 1; c < kColumns; ++c) {
+            line += kColumnGap;
+            // The last column is not padded: no spaces at the end of a line.
+            line += c + 1 < kColumns ? row[c].leftJustified(widths[c]) : row[c];
+        }
+        text += line + QLatin1Char('\n');
+    }
+    return text;
+}
+
+}  // namespace
+
+int RunShow(const CommandLine& line) {
+    const std::optional<RequestTable> table = ReadRequestOperand(line.operands.front());
+    if (!table) return kExitFileRefused;
+    std::vector<Row> rows{kTitles};
+    int number = 0;
+    for (const SerialRecord& stored : table->records()) rows.push_back(RowOf(++number, stored));
+    Print(stdout, Table(rows));
+    return kExitOk;
+}
+
+int RunExport(const CommandLine& line) {
+    const std::optional<RequestTable> table = ReadRequestOperand(line.operands.front());
+    if (!table) return kExitFileRefused;
+    const SerialListExport exported = ExportSerialList(table->records());
+    if (const QString notes = ExportNotesText(exported); !notes.isEmpty()) {
+        Print(stderr, notes + QLatin1Char('\n'));
+    }
+    if (line.output.isEmpty()) {
+        PrintBytes(stdout, exported.text);
+        return kExitOk;
+    }
+    if (const FileError error = WriteSerialListFile(line.output, exported.text);
+        error != FileError::None) {
+        Print(stderr, FileErrorText(error, line.output) + QLatin1Char('\n'));
+        return kExitWriteFailed;
+    }
+    return kExitOk;
+}
+
+int RunCheck(const CommandLine& line) {
+    int status = kExitOk;
+    for (const QString& path : line.operands) {
+        const RequestFileCheck check = CheckRequestFile(path);
+        if (check.outcome == RequestFileStatus::Outcome::Accepted) {
+            Print(stdout, QStringLiteral("%1: ok, %2 records\n").arg(path).arg(check.count));
+        } else {
+            Print(stdout, QStringLiteral("%1: refused: %2\n").arg(path, RefusalText(check, path)));
+            status = kExitRefused;
+        }
+    }
+    return status;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,78 @@
+// tarnwick-request: shows, checks, exports, creates and merges Tarnwick request files from the
+// command line. See --help and docs/man/tarnwick-request.1.
+#include <QCoreApplication>
+#include <QStringList>
+#include <algorithm>
+#include <cstdio>
+#include <variant>
+
+#include "requestfile/FileSizeSignal.h"
+#include "tools/tarnwick-request/Commands.h"
+#include "tools/tarnwick-request/ToolOutput.h"
+
+namespace {
+
+using namespace tarnwick;
+
+constexpr const char kToolHelp[] = R"(Usage: tarnwick-request COMMAND [ARGUMENTS]
+
+Reads, checks and makes Tarnwick request files (.sac) and serial lists (CSV).
+
+Commands:
+  show FILE.sac                  the records of a request file as a table
+  export FILE.sac [-o OUT.csv]   the records of a request file as a serial list
+  create -o OUT.sac LIST...      a request file from serial lists ("-" is standard input)
+  check FILE...                  whether each file is a request file
+  merge -o OUT.sac FILE.sac...   one request file from the records of several
+
+"tarnwick-request COMMAND --help" describes a command and its exit statuses. Results go to
+standard output, errors to standard error. Arguments that are not understood end the tool with
+exit status 64.
+)";
+
+int UsageError(const QString& text, const char* help) {
+    Print(stderr, QStringLiteral("tarnwick-request: %1\n\n").arg(text));
+    std::fputs(help, stderr);
+    return kExitUsage;
+}
+
+int Run(const QStringList& arguments) {
+    if (arguments.isEmpty()) return UsageError(QStringLiteral("no command given"), kToolHelp);
+    const QString& name = arguments.front();
+    if (name == u"-h" || name == u"--help") {
+        std::fputs(kToolHelp, stdout);
+        return kExitOk;
+    }
+    const auto commands = Commands();
+    const auto command = std::ranges::find_if(
+        commands, [&name](const Command& c) { return name == QLatin1String(c.name); });
+    if (command == commands.end()) {
+        return UsageError(QStringLiteral("unknown command %1").arg(name), kToolHelp);
+    }
+    const auto parsed = ParseCommandLine(arguments.sliced(1), command->options);
+    if (const auto* error = std::get_if<QString>(&parsed)) return UsageError(*error, command->help);
+    const CommandLine& line = std::get<CommandLine>(parsed);
+    if (line.help) {
+        std::fputs(command->help, stdout);
+        return kExitOk;
+    }
+    if (command->outputRequired && line.output.isEmpty()) {
+        return UsageError(QStringLiteral("%1 needs -o OUT").arg(name), command->help);
+    }
+    const auto operands = static_cast<int>(line.operands.size());
+    if (operands < command->minOperands ||
+        (command->maxOperands > 0 && operands > command->maxOperands)) {
+        return UsageError(QStringLiteral("wrong number of files for %1").arg(name), command->help);
+    }
+    return command->run(line);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    IgnoreFileSizeSignal();
+    // Sets the locale from the environment as the dialog does, so that serial numbers convert
+    // as they do when typed.
+    const QCoreApplication application(argc, argv);
+    return Run(QCoreApplication::arguments().sliced(1));
+}
