@@ -1,5 +1,5 @@
 # The user's entry points. Each one installs what is missing first.
-.PHONY: deps build run test bench test-asan fuzz format clean
+.PHONY: deps build run test package screenshot bench test-asan fuzz format clean
 
 FUZZ_SECONDS ?= 60
 
@@ -16,10 +16,21 @@ run: build
 test: build
 	ctest --preset default
 
+# The Debian package of the default build: build/default/tarnwick_VERSION_ARCH.deb.
+package: build
+	cd build/default && cpack
+
+# docs/screenshot.png: the main dialog, rendered off screen.
+screenshot: deps
+	cmake --preset default
+	cmake --build --preset default --target tarnwick-screenshot
+	./build/default/bin/tarnwick-screenshot docs/screenshot.png
+
 bench: deps
 	cmake --preset bench
 	cmake --build --preset bench
 	@for b in build/bench/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@echo "== start-up"; xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bin/startup-bench
 
 test-asan: deps
 	cmake --preset asan
@@ -33,6 +44,8 @@ fuzz: deps
 	mkdir -p build/fuzz/corpus-radio
 	./build/fuzz/bin/fuzz_request_open -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus tests/data/fuzz-seeds
 	./build/fuzz/bin/fuzz_radio_reply -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus-radio tests/data/fuzz-seeds-radio
+	mkdir -p build/fuzz/corpus-list
+	./build/fuzz/bin/fuzz_serial_list -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus-list
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -1,12 +1,13 @@
 #include "app/CTarnwickApp.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <cstdio>
 
 #include "app/CTarnwickDlg.h"
 #include "app/DialogFont.h"
+#include "app/OutsideFileOpener.h"
 #include "app/SingleInstance.h"
 #include "app/WidgetPrompts.h"
 #include "app/core/IniLookup.h"
@@ -32,32 +33,37 @@ void ReportNoAnswer(Prompts& prompts, const QString& caption) {
 
 }  // namespace
 
-int CTarnwickApp::run() {
+int CTarnwickApp::run(char* programPath, const QString& file) {
+    // Claimed before the application object exists: a later start hands over without a display.
+    SingleInstance instance;
+    const SingleInstance::Claim claim = instance.claim(file);
+    if (claim == SingleInstance::Claim::Forwarded) return 0;
+
+    // Qt sees no argument but the program's name: the command line is the program's own.
+    int argc = 1;
+    char* argv[] = {programPath, nullptr};
+    QApplication application(argc, argv);
+    // Ties the windows to the desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARNWICK_APP_ID));
+    const QString caption = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    WidgetPrompts prompts;
+    if (claim == SingleInstance::Claim::Unanswered) {
+        ReportNoAnswer(prompts, caption);
+        return 1;
+    }
+    instance.listen();
+
     const QString settingsFile = LocateRuntimeFile(QStringLiteral("setting.ini"));
     const LanguageChoice language = ChooseLanguage(settingsFile);
-    const QString caption = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-
-    WidgetPrompts prompts;
     const QString device = ResolveFromSettingsFolder(
         LookUpText(QStringLiteral("radio"), QStringLiteral("device"), settingsFile), settingsFile);
     MassStorageLink radioLink(QFile::encodeName(device).toStdString());
     CTarnwickDlg dialog(DialogContext{prompts, radioLink, language.languageFile,
                                       DialogFont(language.font), caption});
-
-    // Claimed with the dialog built, just before the event loop that answers later copies runs.
-    SingleInstance instance;
-    switch (instance.claim()) {
-        case SingleInstance::Claim::First:
-            break;
-        case SingleInstance::Claim::Forwarded:
-            return 0;
-        case SingleInstance::Claim::Unanswered:
-            ReportNoAnswer(prompts, caption);
-            return 1;
-    }
     prompts.setOwner(&dialog);
-    QObject::connect(&instance, &SingleInstance::activationRequested, &dialog,
-                     &CTarnwickDlg::bringForward);
+
+    OutsideFileOpener opener(dialog, instance);
+    if (!file.isEmpty()) opener.open(file);
     dialog.exec();
     return 0;
 }

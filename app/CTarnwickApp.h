@@ -4,12 +4,14 @@
 
 namespace tarnwick {
 
-// The application: chooses the language and font, keeps one copy running, runs the main dialog
+// The application: keeps one copy running, chooses the language and font, runs the main dialog
 // and ends when it closes.
 class CTarnwickApp {
 public:
-    // Runs the program; returns the process's exit code.
-    int run();
+    // Runs the program named programPath (argv[0]); file is a request file to open (an absolute
+    // path) or empty. A later start hands file to the running copy and ends without building
+    // anything. Returns the process's exit code.
+    int run(char* programPath, const QString& file);
 };
 
 }  // namespace tarnwick

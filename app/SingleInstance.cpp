@@ -1,10 +1,24 @@
 #include "app/SingleInstance.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QDir>
-#include <QLocalSocket>
+#include <QFile>
 #include <QLoggingCategory>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "app/core/CommandLine.h"
+#include "requestfile/FileDescriptor.h"
 
 namespace tarnwick {
 namespace {
@@ -12,18 +26,98 @@ namespace {
 Q_LOGGING_CATEGORY(lcInstance, "tarnwick.instance", QtWarningMsg)
 
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
+const QByteArray kOpen = QByteArrayLiteral("open ");
 const QByteArray kAcknowledge = QByteArrayLiteral("ok\n");
 // How long a later copy waits for the first copy to acknowledge, from its first look at the lock.
-// The first copy answers from its event loop, which runs a moment after it took the lock.
+// The first copy answers from its event loop, which runs once its window is built.
 constexpr int kAnswerTimeoutMs = 1000;
 constexpr int kRetryMs = 25;
-// A request is one short line; a peer sending more is not a copy of this program.
-constexpr qint64 kMaxRequestBytes = 64;
+// A request is one line of at most this many bytes; a peer sending more is not a copy of this
+// program.
+constexpr qsizetype kMaxRequestBytes = sizeof("open ") - 1 + kMaxPathBytes + 1;
+// A peer that has not finished its line by then is let go.
+constexpr int kPeerTimeoutMs = 2000;
 
 QString DefaultFolder() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return folder.isEmpty() ? QDir::tempPath() : folder;
 }
+
+// The socket address of path, or nothing when the path is too long for one.
+std::optional<sockaddr_un> AddressOf(const QByteArray& path) {
+    sockaddr_un address{};
+    if (path.size() >= qsizetype(sizeof address.sun_path)) return std::nullopt;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return address;
+}
+
+// True when the process at the other end of the connected socket runs as this user.
+bool PeerIsThisUser(int socket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
+}
+
+QByteArray RequestFor(const QString& file) {
+    return file.isEmpty() ? kActivate : kOpen + QFile::encodeName(file) + '\n';
+}
+
+// The file a request line asks to open: empty for "activate", nothing for anything not a request.
+// Only an absolute path is taken, so the running copy never reads it against its own folder.
+std::optional<QString> RequestedFile(const QByteArray& line) {
+    if (line == kActivate) return QString();
+    if (!line.startsWith(kOpen) || !line.endsWith('\n')) return std::nullopt;
+    const QByteArray path = line.mid(kOpen.size(), line.size() - kOpen.size() - 1);
+    if (!path.startsWith('/') || path.size() > kMaxPathBytes || path.contains('\0'))
+        return std::nullopt;
+    return QFile::decodeName(path);
+}
+
+// One connection from a later copy, until its request is answered or it is let go.
+class Peer : public QObject {
+public:
+    Peer(int socket, QObject* parent)
+        : QObject(parent), socket_(socket), notifier_(socket, QSocketNotifier::Read, this) {
+        QTimer::singleShot(kPeerTimeoutMs, this, &Peer::end);
+    }
+    ~Peer() override {
+        notifier_.setEnabled(false);
+        ::close(socket_);
+    }
+
+    QSocketNotifier& notifier() { return notifier_; }
+
+    // Reads what has come. The first line once it is complete; nothing while it is not.
+    // closed is set when no line can come any more: the peer hung up, or sent too much.
+    std::optional<QByteArray> receive(bool& closed) {
+        char buffer[512];
+        ssize_t n = 0;
+        while (received_.size() <= kMaxRequestBytes &&
+               (n = ::read(socket_, buffer, sizeof buffer)) > 0)
+            received_.append(buffer, n);
+        const qsizetype newline = received_.indexOf('\n');
+        if (newline >= 0 && newline < kMaxRequestBytes) return received_.left(newline + 1);
+        closed = n == 0 || (n < 0 && errno != EAGAIN) || received_.size() >= kMaxRequestBytes;
+        return std::nullopt;
+    }
+
+    void send(const QByteArray& bytes) {
+        // A few bytes on a new socket: they fit its buffer at once.
+        if (::send(socket_, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
+            qCWarning(lcInstance, "could not answer a later copy: %s", std::strerror(errno));
+    }
+
+    void end() {
+        notifier_.setEnabled(false);
+        deleteLater();
+    }
+
+private:
+    int socket_;
+    QSocketNotifier notifier_;
+    QByteArray received_;
+};
 
 }  // namespace
 
@@ -34,49 +128,33 @@ SingleInstance::SingleInstance(QString folder) {
     lock_ = std::make_unique<QLockFile>(lockPath_);
     // A lock is stale only when its owner is gone, never because it is old.
     lock_->setStaleLockTime(0);
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* peer = server_.nextPendingConnection()) {
-            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            connect(peer, &QLocalSocket::readyRead, this, [this, peer] { answer(peer); });
-        }
-    });
 }
 
 SingleInstance::~SingleInstance() {
-    server_.close();
+    if (listening_ >= 0) {
+        listener_->setEnabled(false);
+        ::close(listening_);
+        ::unlink(QFile::encodeName(socketPath_).constData());
+    }
     lock_->unlock();
 }
 
-void SingleInstance::answer(QLocalSocket* peer) {
-    if (!peer->canReadLine()) {
-        if (peer->bytesAvailable() > kMaxRequestBytes) peer->abort();
-        return;
-    }
-    if (peer->readLine(kMaxRequestBytes) != kActivate) return peer->abort();
-    qCInfo(lcInstance, "activation requested");
-    Q_EMIT activationRequested();
-    peer->write(kAcknowledge);
-}
-
-SingleInstance::Claim SingleInstance::claim() {
+SingleInstance::Claim SingleInstance::claim(const QString& file) {
+    const QByteArray request = RequestFor(file);
     const QDeadlineTimer deadline(kAnswerTimeoutMs);
     for (;;) {
         // tryLock takes over a lock whose owner process has ended.
-        if (lock_->tryLock(0)) {
-            listen();
-            return Claim::First;
-        }
-        const Reply reply = askRunningCopy(deadline);
+        if (lock_->tryLock(0)) return Claim::First;
+        const Reply reply = askRunningCopy(request, deadline);
         if (reply == Reply::Acknowledged) return Claim::Forwarded;
         if (reply == Reply::Silent || deadline.hasExpired()) break;
+        // The first copy has the lock but listens only a moment later.
         QThread::msleep(kRetryMs);
     }
     // A lock whose owner holds it no more (its process ended and the number went to another) is
     // taken over; the lock of a live copy cannot be removed.
     if (lock_->removeStaleLockFile() && lock_->tryLock(0)) {
         qCWarning(lcInstance, "no running copy answers; took over the lock");
-        listen();
         return Claim::First;
     }
     qCWarning(lcInstance, "the running copy does not respond");
@@ -84,21 +162,85 @@ SingleInstance::Claim SingleInstance::claim() {
 }
 
 void SingleInstance::listen() {
-    QLocalServer::removeServer(socketPath_);
-    if (!server_.listen(socketPath_))
-        qCWarning(lcInstance, "cannot listen on %s: %s", qPrintable(socketPath_),
-                  qPrintable(server_.errorString()));
+    const QByteArray path = QFile::encodeName(socketPath_);
+    const std::optional<sockaddr_un> address = AddressOf(path);
+    if (!address) {
+        qCWarning(lcInstance, "cannot listen on %s: the path is too long", path.constData());
+        return;
+    }
+    // A socket left by a copy that ended without removing it.
+    ::unlink(path.constData());
+    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    // Owner only, as the folder is: every peer is checked as well.
+    if (socket.get() < 0 ||
+        ::bind(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+        ::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(socket.get(), 16) != 0) {
+        qCWarning(lcInstance, "cannot listen on %s: %s", path.constData(), std::strerror(errno));
+        return;
+    }
+    listening_ = socket.release();
+    listener_ = new QSocketNotifier(listening_, QSocketNotifier::Read, this);
+    connect(listener_, &QSocketNotifier::activated, this, &SingleInstance::acceptPeers);
 }
 
-SingleInstance::Reply SingleInstance::askRunningCopy(const QDeadlineTimer& deadline) {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(int(deadline.remainingTime()))) return Reply::NoServer;
-    socket.write(kActivate);
-    while (!socket.canReadLine())
-        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
-            return Reply::Silent;
-    if (socket.readLine(kMaxRequestBytes) != kAcknowledge) return Reply::Silent;
+void SingleInstance::acceptPeers() {
+    int socket = -1;
+    while ((socket = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0) {
+        if (!PeerIsThisUser(socket)) {
+            qCWarning(lcInstance, "refused a request from another user");
+            ::close(socket);
+            continue;
+        }
+        auto* peer = new Peer(socket, this);
+        connect(&peer->notifier(), &QSocketNotifier::activated, this, [this, peer] {
+            bool closed = false;
+            const std::optional<QByteArray> line = peer->receive(closed);
+            if (!line) {
+                if (closed) peer->end();
+                return;
+            }
+            // One request a connection.
+            peer->end();
+            const std::optional<QString> file = RequestedFile(*line);
+            if (!file) return;
+            qCInfo(lcInstance, "activation requested%s%s", file->isEmpty() ? "" : ": open ",
+                   qPrintable(*file));
+            // Acknowledged before acting: acting may ask the user something, and the later copy
+            // waits only a second.
+            peer->send(kAcknowledge);
+            Q_EMIT activationRequested(*file);
+        });
+    }
+}
+
+SingleInstance::Reply SingleInstance::askRunningCopy(const QByteArray& request,
+                                                     const QDeadlineTimer& deadline) const {
+    const std::optional<sockaddr_un> address = AddressOf(QFile::encodeName(socketPath_));
+    if (!address) return Reply::NoServer;
+    // Non-blocking, so that the backlog of a stopped copy cannot hold this one past its deadline.
+    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (socket.get() < 0 ||
+        ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
+        return Reply::NoServer;
+    // Whatever listens there gets the path only when it is this user's.
+    if (!PeerIsThisUser(socket.get())) {
+        qCWarning(lcInstance, "%s belongs to another user", qPrintable(socketPath_));
+        return Reply::Silent;
+    }
+    if (::send(socket.get(), request.constData(), size_t(request.size()), MSG_NOSIGNAL) !=
+        request.size())
+        return Reply::Silent;
+    QByteArray reply;
+    while (!reply.contains('\n') && reply.size() <= kAcknowledge.size()) {
+        pollfd readable{socket.get(), POLLIN, 0};
+        const int waited = ::poll(&readable, 1, int(deadline.remainingTime()));
+        if (waited < 0 && errno == EINTR) continue;
+        char buffer[16];
+        const ssize_t n = waited > 0 ? ::read(socket.get(), buffer, sizeof buffer) : 0;
+        if (n <= 0) return Reply::Silent;
+        reply.append(buffer, n);
+    }
+    if (reply != kAcknowledge) return Reply::Silent;
     qCInfo(lcInstance, "asked the running copy to come forward");
     return Reply::Acknowledged;
 }

@@ -1,17 +1,23 @@
 #pragma once
 
 #include <QDeadlineTimer>
-#include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <memory>
 
+class QSocketNotifier;
+
 namespace tarnwick {
 
 // Keeps one copy of the program per user. The first copy holds a lock file and listens on a local
 // socket beside it; a later copy finds the lock taken, asks the first copy over the socket to
-// bring its window forward, waits for its acknowledgement, and ends.
+// bring its window forward (and to open a file, when it was given one), waits for its
+// acknowledgement, and ends.
+//
+// On the socket a later copy sends one line, "activate" or "open <absolute path>", and the first
+// copy answers "ok" before it acts. Each side talks only to a process of the same user. The socket
+// is a plain Unix one: a later start loads no network library before it ends.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -25,25 +31,32 @@ public:
     explicit SingleInstance(QString folder = {});
     ~SingleInstance() override;
 
-    // Decides whether this copy runs. Claim as late as possible before the event loop starts: a
-    // later copy waits only about a second for the first copy's loop to answer.
-    Claim claim();
+    // Decides whether this copy runs. Needs no application object, so that a later copy hands
+    // over and ends before it would connect to a display. file: an absolute path for the running
+    // copy to open, or empty. A later copy waits about a second for the first copy to answer.
+    Claim claim(const QString& file = {});
+
+    // Starts answering later copies, from the event loop; call once the application object exists
+    // after claim() returned First. Claim before the window is built and call this at once: a
+    // later copy waits only about a second for the first copy's loop to run.
+    void listen();
 
 Q_SIGNALS:
-    // Another copy was started: the window should come forward.
-    void activationRequested();
+    // Another copy was started: the window should come forward and, when file is not empty, open
+    // that file (an absolute path).
+    void activationRequested(const QString& file);
 
 private:
     enum class Reply { Acknowledged, NoServer, Silent };
 
-    void listen();
-    void answer(QLocalSocket* peer);
-    Reply askRunningCopy(const QDeadlineTimer& deadline);
+    void acceptPeers();
+    Reply askRunningCopy(const QByteArray& request, const QDeadlineTimer& deadline) const;
 
     QString lockPath_;
     QString socketPath_;
     std::unique_ptr<QLockFile> lock_;
-    QLocalServer server_;
+    int listening_ = -1;
+    QSocketNotifier* listener_ = nullptr;
 };
 
 }  // namespace tarnwick

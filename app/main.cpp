@@ -1,10 +1,24 @@
-#include <QApplication>
+#include <QFile>
+#include <cstdio>
 
 #include "app/CTarnwickApp.h"
+#include "app/core/CommandLine.h"
 #include "requestfile/FileSizeSignal.h"
 
 int main(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QFile::decodeName(argv[i]);
+    const tarnwick::CommandLine commandLine = tarnwick::ParseCommandLine(arguments);
+    switch (commandLine.action) {
+        case tarnwick::CommandLine::Action::Print:
+            std::fputs(qPrintable(commandLine.output), stdout);
+            return 0;
+        case tarnwick::CommandLine::Action::Fail:
+            std::fputs(qPrintable(commandLine.output), stderr);
+            return 2;
+        case tarnwick::CommandLine::Action::Run:
+            break;
+    }
     tarnwick::IgnoreFileSizeSignal();
-    QApplication application(argc, argv);
-    return tarnwick::CTarnwickApp().run();
+    return tarnwick::CTarnwickApp().run(argv[0], commandLine.file);
 }

@@ -10,6 +10,10 @@ packages=(
     clang libclang-rt-14-dev
     fonts-liberation      # Arial metrics for the English dialog font
     fonts-wqy-microhei    # carries the Chinese texts
+    librsvg2-bin          # renders the icon's PNG sizes
+    file dpkg-dev         # the package: CPack's library dependencies
+    desktop-file-utils appstream shared-mime-info   # check the desktop files and the file type
+    xvfb xauth libxcb1-dev                          # the start-up benchmark's display
 )
 
 missing=()

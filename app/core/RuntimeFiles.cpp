@@ -1,13 +1,20 @@
 #include "app/core/RuntimeFiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace tarnwick {
 
-QStringList RuntimeFileFolders() {
-    return {QCoreApplication::applicationDirPath(), QStringLiteral(TARNWICK_DATA_DIR)};
+QStringList RuntimeFileFolders(const QString& programFolder) {
+    QStringList folders{programFolder};
+    // Empty without a home folder: then there is no user's copy to look at.
+    const QString userConfig =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (!userConfig.isEmpty()) folders << QDir(userConfig).filePath(QStringLiteral("tarnwick"));
+    // Relative to the program, so an installation works wherever its prefix put it.
+    folders << QDir::cleanPath(programFolder + QStringLiteral("/" TARNWICK_DATA_FROM_PROGRAM));
+    return folders;
 }
 
 QString LocateRuntimeFile(const QString& fileName, const QStringList& folders) {

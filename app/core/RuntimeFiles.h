@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
 namespace tarnwick {
 
-// Folders searched for setting.ini and the language files: beside the executable first, then the
-// installed data folder.
-QStringList RuntimeFileFolders();
+// Folders searched for setting.ini and the language files, in order: the program's own folder (a
+// portable copy, or the build), the user's config folder ($XDG_CONFIG_HOME/tarnwick), then the
+// data folder of the installation the program runs from.
+QStringList RuntimeFileFolders(
+    const QString& programFolder = QCoreApplication::applicationDirPath());
 
 // The first of folders holding fileName, or the path in the first folder when none does (lookups
 // in a missing file then come back empty).

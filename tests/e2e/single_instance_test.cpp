@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "GeneratedRequest.h"
+
 namespace {
 
 class SingleInstanceTest : public ::testing::Test {
@@ -26,14 +28,16 @@ protected:
     }
 
     // Starts the program with folder (by default runtime_) as the user's runtime folder.
-    QProcess* start(const QString& folder = {}) {
+    QProcess* start(const QString& folder = {}, const QStringList& arguments = {},
+                    const QString& workingFolder = {}) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", folder.isEmpty() ? runtime_.path() : folder);
-        env.insert("QT_LOGGING_RULES", "tarnwick.instance.info=true");
+        env.insert("QT_LOGGING_RULES", "tarnwick.instance.info=true;tarnwick.open.info=true");
         p->setProcessEnvironment(env);
-        p->start(QStringLiteral(TARNWICK_BIN), {});
+        p->setWorkingDirectory(workingFolder);
+        p->start(QStringLiteral(TARNWICK_BIN), arguments);
         EXPECT_TRUE(p->waitForStarted(5000));
         processes_.push_back(std::move(p));
         return processes_.back().get();
@@ -64,6 +68,17 @@ protected:
 
     static QString errors(QProcess* p) { return QString::fromLocal8Bit(p->readAllStandardError()); }
 
+    // What p logged until it logged text, or until a few seconds passed.
+    static QString waitForLog(QProcess* p, const QString& text) {
+        QDeadlineTimer deadline(5000);
+        QString log;
+        while (!log.contains(text) && !deadline.hasExpired()) {
+            p->waitForReadyRead(100);
+            log += errors(p);
+        }
+        return log;
+    }
+
     QTemporaryDir runtime_;
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
@@ -77,13 +92,31 @@ TEST_F(SingleInstanceTest, SecondCopyBringsTheFirstForwardAndEnds) {
     EXPECT_TRUE(errors(second).contains("asked the running copy to come forward"));
 
     EXPECT_EQ(first->state(), QProcess::Running);
-    QDeadlineTimer deadline(5000);
-    QString firstLog;
-    while (!firstLog.contains("activation requested") && !deadline.hasExpired()) {
-        first->waitForReadyRead(100);
-        firstLog += errors(first);
-    }
-    EXPECT_TRUE(firstLog.contains("activation requested"));
+    EXPECT_TRUE(waitForLog(first, "activation requested").contains("activation requested"));
+}
+
+// A file named at start-up is opened as Open opens it, with its absolute path shown; a later
+// start with a file hands it over, by its absolute path, and ends.
+TEST_F(SingleInstanceTest, FilesFromTheCommandLineAreOpenedByTheRunningCopy) {
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    ASSERT_TRUE(QDir(files.path()).mkpath("later"));
+    tarnwick::test::WriteGeneratedRequest(files.filePath("first.sac"), {"A-1", "A-2", "A-3"});
+    tarnwick::test::WriteGeneratedRequest(files.filePath("later/other.sac"), {"B-1", "B-2"});
+
+    QProcess* first = start({}, {"first.sac"}, files.path());
+    const QString opened =
+        QString("opened %1: the window shows 3 records from %1").arg(files.filePath("first.sac"));
+    EXPECT_TRUE(waitForLog(first, opened).contains(opened));
+
+    QProcess* second = start({}, {"other.sac"}, files.filePath("later"));
+    ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(errors(second).contains("asked the running copy to come forward"));
+    const QString handedOver = QString("opened %1: the window shows 2 records from %1")
+                                   .arg(files.filePath("later/other.sac"));
+    EXPECT_TRUE(waitForLog(first, handedOver).contains(handedOver));
+    EXPECT_EQ(first->state(), QProcess::Running);
 }
 
 TEST_F(SingleInstanceTest, ManyStartsAtOnceLeaveExactlyOne) {

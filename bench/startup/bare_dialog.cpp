@@ -1,0 +1,25 @@
+// bare-dialog [WIDTHxHEIGHT]: the yardstick of the start-up benchmark, the least a Qt dialog is,
+// built like Tarnwick with the same toolkit and flags: a line of text and an OK button, so that
+// like any dialog a user reads it starts the font system, and nothing of the program's own. With a
+// size, its window is that large (the pixels of a window cost memory of their own).
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Bare dialog"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("A bare Qt dialog.")));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    if (argc > 1) {
+        const QStringList size = QString::fromLatin1(argv[1]).split(u'x');
+        if (size.size() == 2) dialog.resize(size[0].toInt(), size[1].toInt());
+    }
+    return dialog.exec();
+}

@@ -1,0 +1,61 @@
+// The program's command line as a user meets it: help and the version print without a display,
+// and a mistake ends with status 2 and a message, before any window or lock.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the program to its end with no display of any kind, runtime as its runtime folder.
+Outcome RunWithoutDisplay(const QStringList& arguments, const QString& runtime) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TARNWICK_BIN), arguments);
+    EXPECT_TRUE(p.waitForFinished(10000)) << "did not end";
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+TEST(CommandLineE2eTest, PrintsOrRefusesWithoutEverStarting) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+        QString out;  // a piece of stdout; stdout stays empty when this is empty
+        QString err;  // a piece of stderr; stderr stays empty when this is empty
+    };
+    const Case cases[] = {
+        {"--help", {"--help"}, 0, "Usage: Tarnwick [options] [file]", {}},
+        {"-h", {"-h"}, 0, "-v, --version", {}},
+        {"--version", {"--version"}, 0, "Tarnwick 1.", {}},
+        {"unknown option", {"--frobnicate"}, 2, {}, "Unknown option 'frobnicate'"},
+        {"two files", {"a.sac", "b.sac"}, 2, {}, "one request file at a time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir runtime;
+        ASSERT_TRUE(runtime.isValid());
+        const Outcome run = RunWithoutDisplay(c.arguments, runtime.path());
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_EQ(run.out.isEmpty(), c.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(c.out)) << run.out.toStdString();
+        EXPECT_EQ(run.err.isEmpty(), c.err.isEmpty()) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
+        // Nothing started: no copy claimed the lock.
+        EXPECT_TRUE(QDir(runtime.path()).isEmpty()) << "a copy started";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// The Debian package, built by CPack from this build into a temporary folder and unpacked (not
+// installed): every installed file is in it, the desktop files pass their validators, one
+// application id runs through them, and the request file's type is told by its bytes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <memory>
+
+#include "GeneratedRequest.h"
+
+namespace {
+
+const QString kAppId = QStringLiteral("org.tarnwick.Tarnwick");
+
+struct Outcome {
+    int exitCode = -1;
+    QString output;  // stdout and stderr together
+};
+
+Outcome RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 60000,
+                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    if (!p.waitForStarted(10000)) return {-1, program + " did not start"};
+    if (!p.waitForFinished(timeoutMs)) return {-1, program + " did not end"};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAll())};
+}
+
+class PackageTest : public ::testing::Test {
+protected:
+    // The package is built and unpacked once for all the tests.
+    static void SetUpTestSuite() {
+        work_ = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(work_->isValid());
+        const Outcome pack = RunTool(
+            QStringLiteral(CPACK_BIN),
+            {"--config", QStringLiteral(CPACK_CONFIG), "-B", work_->filePath("out")}, 300000);
+        ASSERT_EQ(pack.exitCode, 0) << pack.output.toStdString();
+        const QStringList debs = QDir(work_->filePath("out")).entryList({"*.deb"}, QDir::Files);
+        ASSERT_EQ(debs.size(), 1) << pack.output.toStdString();
+        deb_ = QDir(work_->filePath("out")).filePath(debs.first());
+        const Outcome unpack = RunTool("dpkg-deb", {"-x", deb_, root()});
+        ASSERT_EQ(unpack.exitCode, 0) << unpack.output.toStdString();
+    }
+    static void TearDownTestSuite() { work_.reset(); }
+
+    void SetUp() override { ASSERT_TRUE(QFile::exists(deb_)) << "no package was built"; }
+
+    static QString root() { return work_->filePath("root"); }
+    static QString installed(const QString& path) { return QDir(root()).filePath(path); }
+    static QString read(const QString& path) {
+        QFile file(installed(path));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    static QString field(const QString& name) {
+        return RunTool("dpkg-deb", {"--field", deb_, name}).output.trimmed();
+    }
+
+    static std::unique_ptr<QTemporaryDir> work_;
+    static QString deb_;
+};
+
+std::unique_ptr<QTemporaryDir> PackageTest::work_;
+QString PackageTest::deb_;
+
+TEST_F(PackageTest, HoldsEveryInstalledFile) {
+    struct Entry {
+        QString path;
+        bool executable;
+    };
+    QList<Entry> entries = {
+        {"usr/bin/Tarnwick", true},
+        {"usr/libexec/tarnwick-radio-probe", true},
+        {"usr/lib/udev/rules.d/70-tarnwick-radio.rules", false},
+        {"usr/share/tarnwick/setting.ini", false},
+        {"usr/share/tarnwick/english.lang", false},
+        {"usr/share/tarnwick/chinese.lang", false},
+        {"usr/share/applications/" + kAppId + ".desktop", false},
+        {"usr/share/metainfo/" + kAppId + ".metainfo.xml", false},
+        {"usr/share/mime/packages/" + kAppId + ".xml", false},
+        {"usr/share/icons/hicolor/scalable/apps/" + kAppId + ".svg", false},
+        {"usr/share/man/man1/Tarnwick.1.gz", false},
+        {"usr/share/man/man8/tarnwick-radio-probe.8.gz", false},
+    };
+#if TARNWICK_REQUEST_TOOL
+    entries << Entry{"usr/bin/tarnwick-request", true}
+            << Entry{"usr/share/man/man1/tarnwick-request.1.gz", false};
+#endif
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.path.toStdString());
+        const QFileInfo info(installed(e.path));
+        ASSERT_TRUE(info.isFile());
+        EXPECT_GT(info.size(), 0);
+        EXPECT_EQ(info.isExecutable(), e.executable);
+    }
+    // The icon in every usual size, each PNG as large as its folder says.
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        QFile png(
+            installed(QString("usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId)));
+        ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+        const QByteArray head = png.read(24);
+        ASSERT_EQ(head.size(), 24);
+        EXPECT_TRUE(head.startsWith("\x89PNG\r\n\x1a\n"));
+        EXPECT_EQ(qFromBigEndian<quint32>(head.constData() + 16), quint32(size));
+        EXPECT_EQ(qFromBigEndian<quint32>(head.constData() + 20), quint32(size));
+    }
+}
+
+TEST_F(PackageTest, ControlNamesTheLibrariesAndReloadsUdev) {
+    EXPECT_EQ(field("Package"), "tarnwick");
+    const QString depends = field("Depends");
+    for (const char* package : {"libqt6widgets6", "libqt6gui6", "libc6", "fonts-liberation"})
+        EXPECT_TRUE(depends.contains(package)) << depends.toStdString();
+    const QString control = work_->filePath("control");
+    ASSERT_EQ(RunTool("dpkg-deb", {"--control", deb_, control}).exitCode, 0);
+    for (const char* script : {"postinst", "postrm"}) {
+        const QFileInfo info(QDir(control).filePath(script));
+        EXPECT_TRUE(info.isExecutable()) << script;
+    }
+    QFile postinst(QDir(control).filePath("postinst"));
+    ASSERT_TRUE(postinst.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(postinst.readAll().contains("udevadm control --reload-rules"));
+}
+
+TEST_F(PackageTest, UdevRuleRunsTheInstalledProbe) {
+    const QRegularExpressionMatch program =
+        QRegularExpression(R"(IMPORT\{program\}="(\S+) \$devnode")")
+            .match(read("usr/lib/udev/rules.d/70-tarnwick-radio.rules"));
+    ASSERT_TRUE(program.hasMatch());
+    EXPECT_EQ(program.captured(1), "/usr/libexec/tarnwick-radio-probe");
+    EXPECT_TRUE(QFileInfo(installed(program.captured(1).mid(1))).isExecutable());
+}
+
+TEST_F(PackageTest, DesktopEntryAndMetainfoPassTheirValidators) {
+    for (const auto& [tool, arguments] :
+         {std::pair<QString, QStringList>{
+              "desktop-file-validate",
+              {installed("usr/share/applications/" + kAppId + ".desktop")}},
+          {"appstreamcli",
+           {"validate", "--no-net",
+            installed("usr/share/metainfo/" + kAppId + ".metainfo.xml")}}}) {
+        SCOPED_TRACE(tool.toStdString());
+        ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
+            << "not installed: run tools/install-deps.sh";
+        const Outcome run = RunTool(tool, arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    }
+}
+
+TEST_F(PackageTest, OneApplicationIdThroughout) {
+    const QString desktop = read("usr/share/applications/" + kAppId + ".desktop");
+    EXPECT_TRUE(desktop.contains("\nIcon=" + kAppId + "\n"));
+    EXPECT_TRUE(desktop.contains("\nExec=Tarnwick %f\n"));
+    EXPECT_TRUE(desktop.contains("\nMimeType=application/x-tarnwick-request;\n"));
+    const QString metainfo = read("usr/share/metainfo/" + kAppId + ".metainfo.xml");
+    EXPECT_TRUE(metainfo.contains("<id>" + kAppId + "</id>"));
+    EXPECT_TRUE(metainfo.contains(">" + kAppId + ".desktop</launchable>"));
+    EXPECT_TRUE(read("usr/share/mime/packages/" + kAppId + ".xml")
+                    .contains("<icon name=\"" + kAppId + "\"/>"));
+}
+
+TEST_F(PackageTest, PackagedProgramPrintsItsVersionWithoutADisplay) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    const Outcome run = RunTool(installed("usr/bin/Tarnwick"), {"--version"}, 10000, env);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.output.startsWith("Tarnwick ")) << run.output.toStdString();
+}
+
+// The type database as the desktop builds it from the packaged description, alone on the search
+// path: a request is recognised by its bytes, whatever its name, and no other .sac is claimed.
+TEST_F(PackageTest, RequestFileTypeIsToldByItsBytes) {
+    const QString data = work_->filePath("xdg-data");
+    ASSERT_TRUE(QDir().mkpath(data + "/mime/packages"));
+    ASSERT_TRUE(QFile::copy(installed("usr/share/mime/packages/" + kAppId + ".xml"),
+                            data + "/mime/packages/" + kAppId + ".xml"));
+    const Outcome update = RunTool("update-mime-database", {data + "/mime"});
+    ASSERT_EQ(update.exitCode, 0) << update.output.toStdString();
+    // Read once, on the first lookup: set before it.
+    qputenv("XDG_DATA_DIRS", data.toUtf8() + ":/usr/share");
+    qputenv("XDG_DATA_HOME", work_->filePath("no-user-data").toUtf8());
+
+    const QString files = work_->filePath("files");
+    ASSERT_TRUE(QDir().mkpath(files));
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(QDir(files).filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    tarnwick::test::WriteGeneratedRequest(QDir(files).filePath("request.sac"), {"SN-1", "SN-2"});
+    QFile::copy(QDir(files).filePath("request.sac"), QDir(files).filePath("request.bin"));
+    // A seismic trace: a header of floats and integers, then samples.
+    QByteArray trace(632, '\0');
+    for (int i = 0; i < 70; ++i) qToLittleEndian<float>(-12345.0f, trace.data() + 4 * i);
+    trace += QByteArray(4000, '\x3f');
+    struct Case {
+        const char* file;
+        QByteArray bytes;  // empty: the file is there already
+        bool request;
+    };
+    const Case cases[] = {
+        {"request.sac", {}, true},
+        {"request.bin", {}, true},
+        {"trace.sac", trace, false},
+        {"text.sac", "SAC 1.0 station ABC\n0.01 0.02 0.03\n", false},
+        {"zeros.sac", QByteArray(32016, '\0'), false},
+        {"utf16-text.sac", QByteArray("S\0A\0C\0 \0", 8) + QByteArray(32008, 'x'), false},
+    };
+    const QMimeDatabase db;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path =
+            c.bytes.isEmpty() ? QDir(files).filePath(c.file) : write(c.file, c.bytes);
+        const QString type = db.mimeTypeForFile(path).name();
+        EXPECT_EQ(type == "application/x-tarnwick-request", c.request) << type.toStdString();
+    }
+    EXPECT_EQ(db.mimeTypeForName("application/x-tarnwick-request").suffixes(), QStringList{"sac"});
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+// Files from outside the window: handed over by a later start over the single-instance socket, or
+// named on the command line. Each is opened as Open opens a chosen file, once no box is in the
+// way; the socket takes only well-formed requests from this user.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+#include <future>
+
+#include "app/OutsideFileOpener.h"
+#include "app/SingleInstance.h"
+#include "gui/support/DialogFixture.h"
+
+using namespace tarnwick;
+using namespace tarnwick::test;
+
+namespace {
+
+// The running copy: the lock and socket in a folder of its own, the dialog, and the opener
+// wired as the program wires them.
+struct RunningCopy {
+    QTemporaryDir runtime;
+    SingleInstance instance{runtime.path()};
+    DialogFixture f;
+    OutsideFileOpener opener{*f.dialog, instance};
+
+    RunningCopy() {
+        QVERIFY(runtime.isValid());
+        QCOMPARE(instance.claim(), SingleInstance::Claim::First);
+        instance.listen();
+    }
+
+    // A later start with file, run on a thread of its own while this one runs the event loop.
+    SingleInstance::Claim laterStart(const QString& file) const {
+        const QString folder = runtime.path();
+        auto later = std::async(std::launch::async,
+                                [folder, file] { return SingleInstance(folder).claim(file); });
+        while (later.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QTest::qWait(5);
+        return later.get();
+    }
+
+    QString pathShown() const { return f.control<QLineEdit>(IDC_PATH)->text(); }
+};
+
+// A connection to the running copy's socket as any local program could make one.
+class RawPeer {
+public:
+    explicit RawPeer(const QString& socketPath) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+        const QByteArray path = QFile::encodeName(socketPath);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawPeer() { ::close(fd_); }
+
+    bool connected() const { return connected_; }
+    void send(const QByteArray& bytes) {
+        QCOMPARE(::send(fd_, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL),
+                 ssize_t(bytes.size()));
+    }
+    // Takes what has come without waiting; true once the running copy has hung up.
+    bool hungUp() {
+        char buffer[64];
+        ssize_t n = 0;
+        while ((n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) received.append(buffer, n);
+        return n == 0 || (n < 0 && errno != EAGAIN);
+    }
+
+    QByteArray received;
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
+// A request file written by the program itself, holding serials.
+void WriteRequest(const QString& path, const QStringList& serials) {
+    DialogFixture writer;
+    for (const QString& serial : serials) writer.add(serial);
+    writer.prompts.saveAnswers = {path};
+    writer.dialog->GenerateRequest();
+    QVERIFY(QFile::exists(path));
+}
+
+}  // namespace
+
+class OutsideFileTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        QVERIFY(dir_.isValid());
+        WriteRequest(path("three.sac"), {"R-1", "R-2", "R-3"});
+    }
+    void handedOverFileIsOpened();
+    void handedOverFileAsksAsOpenDoes_data();
+    void handedOverFileAsksAsOpenDoes();
+    void refusedFileIsReportedAsOpenReportsIt();
+    void fileWaitsWhileABoxIsOpen();
+    void commandLineFileOpensOnceTheLoopRuns();
+    void malformedRequestsAreRefused_data();
+    void malformedRequestsAreRefused();
+    void anotherUserIsRefused();
+
+private:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    QTemporaryDir dir_;
+};
+
+void OutsideFileTest::handedOverFileIsOpened() {
+    RunningCopy copy;
+    QSignalSpy activations(&copy.instance, &SingleInstance::activationRequested);
+    QCOMPARE(copy.laterStart(path("three.sac")), SingleInstance::Claim::Forwarded);
+    QCOMPARE(activations.size(), 1);
+    QCOMPARE(activations[0][0].toString(), path("three.sac"));
+    QTRY_COMPARE(copy.f.serials(), (QStringList{"R-1", "R-2", "R-3"}));
+    QCOMPARE(copy.pathShown(), path("three.sac"));
+    QVERIFY(copy.f.prompts.shown.isEmpty());
+    // A start without a file only brings the window forward.
+    QCOMPARE(copy.laterStart({}), SingleInstance::Claim::Forwarded);
+    QCOMPARE(activations.size(), 2);
+    QCOMPARE(activations[1][0].toString(), QString());
+    QCOMPARE(copy.f.serials().size(), 3);
+}
+
+void OutsideFileTest::handedOverFileAsksAsOpenDoes_data() {
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("OK replaces") << true;
+    QTest::newRow("Cancel keeps") << false;
+}
+
+void OutsideFileTest::handedOverFileAsksAsOpenDoes() {
+    QFETCH(bool, replace);
+    RunningCopy copy;
+    copy.f.add("TYPED");
+    // Open's own question, for the same file, as the yardstick.
+    copy.f.prompts.openAnswers = {path("three.sac")};
+    copy.f.prompts.okCancelAnswers = {false};
+    copy.f.dialog->OpenRequest();
+    QCOMPARE(copy.f.prompts.shown.size(), 1);
+    const ScriptedPrompts::Shown openQuestion = copy.f.prompts.shown.takeFirst();
+    QVERIFY(openQuestion.question);
+
+    copy.f.prompts.okCancelAnswers = {replace};
+    QCOMPARE(copy.laterStart(path("three.sac")), SingleInstance::Claim::Forwarded);
+    QTRY_COMPARE(copy.f.prompts.shown.size(), 1);
+    QCOMPARE(copy.f.prompts.shown[0].text, openQuestion.text);
+    QCOMPARE(copy.f.prompts.shown[0].caption, openQuestion.caption);
+    QVERIFY(copy.f.prompts.shown[0].question);
+    QCOMPARE(copy.f.serials(), replace ? QStringList({"R-1", "R-2", "R-3"}) : QStringList{"TYPED"});
+    QCOMPARE(copy.pathShown(), replace ? path("three.sac") : QString());
+    QCOMPARE(copy.f.dialog->hasUnsavedChanges(), !replace);
+}
+
+void OutsideFileTest::refusedFileIsReportedAsOpenReportsIt() {
+    QFile foreign(path("foreign.sac"));
+    QVERIFY(foreign.open(QIODevice::WriteOnly));
+    foreign.write(QByteArray(32016, 'x'));
+    foreign.close();
+    RunningCopy copy;
+    copy.f.add("TYPED");
+    copy.f.prompts.openAnswers = {path("foreign.sac")};
+    copy.f.dialog->OpenRequest();
+    const QStringList openSaid = copy.f.prompts.takeTexts();
+    QCOMPARE(openSaid.size(), 1);
+
+    QCOMPARE(copy.laterStart(path("foreign.sac")), SingleInstance::Claim::Forwarded);
+    QTRY_COMPARE(copy.f.prompts.shown.size(), 1);
+    QCOMPARE(copy.f.prompts.takeTexts(), openSaid);
+    QCOMPARE(copy.f.serials(), QStringList{"TYPED"});
+    QCOMPARE(copy.pathShown(), QString());
+}
+
+void OutsideFileTest::fileWaitsWhileABoxIsOpen() {
+    RunningCopy copy;
+    QDialog box(copy.f.dialog.get());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    // Acknowledged at once, so the later start does not take the copy for a hung one.
+    QCOMPARE(copy.laterStart(path("three.sac")), SingleInstance::Claim::Forwarded);
+    QTest::qWait(400);
+    QCOMPARE(copy.f.serials(), QStringList());
+    box.hide();
+    QTRY_COMPARE(copy.f.serials(), (QStringList{"R-1", "R-2", "R-3"}));
+    QCOMPARE(copy.pathShown(), path("three.sac"));
+}
+
+void OutsideFileTest::commandLineFileOpensOnceTheLoopRuns() {
+    RunningCopy copy;
+    copy.opener.open(path("three.sac"));
+    // Not from inside the call: at start-up the window is shown first.
+    QCOMPARE(copy.f.serials(), QStringList());
+    QTRY_COMPARE(copy.f.serials(), (QStringList{"R-1", "R-2", "R-3"}));
+    QCOMPARE(copy.pathShown(), path("three.sac"));
+}
+
+void OutsideFileTest::malformedRequestsAreRefused_data() {
+    QTest::addColumn<QByteArray>("request");
+    QTest::newRow("relative path") << QByteArray("open three.sac\n");
+    QTest::newRow("empty path") << QByteArray("open \n");
+    QTest::newRow("NUL in the path") << QByteArray("open /tmp/a\0b.sac\n", 19);
+    QTest::newRow("path over 4095 bytes") << "open /" + QByteArray(4095, 'p') + "\n";
+    QTest::newRow("endless line") << QByteArray(8192, 'o');
+    QTest::newRow("unknown word") << QByteArray("raise\n");
+    QTest::newRow("no space") << QByteArray("open/tmp/a.sac\n");
+    QTest::newRow("nothing, ever") << QByteArray();
+}
+
+void OutsideFileTest::malformedRequestsAreRefused() {
+    QFETCH(QByteArray, request);
+    RunningCopy copy;
+    QSignalSpy activations(&copy.instance, &SingleInstance::activationRequested);
+    RawPeer peer(copy.runtime.filePath("tarnwick.socket"));
+    QVERIFY(peer.connected());
+    peer.send(request);
+    QTRY_VERIFY(peer.hungUp());
+    QCOMPARE(peer.received, QByteArray());
+    QCOMPARE(activations.size(), 0);
+    QCOMPARE(copy.f.serials(), QStringList());
+}
+
+// Only as root can the test be another user; the socket's own permissions already keep others
+// out, so they are opened up here to reach the running copy's own check.
+void OutsideFileTest::anotherUserIsRefused() {
+    if (geteuid() != 0) QSKIP("needs root to connect as another user");
+    RunningCopy copy;
+    QSignalSpy activations(&copy.instance, &SingleInstance::activationRequested);
+    const QByteArray socketPath = QFile::encodeName(copy.runtime.filePath("tarnwick.socket"));
+    QVERIFY(QFile::setPermissions(copy.runtime.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner | QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(QFile::decodeName(socketPath),
+                                  QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QByteArray request = "open " + QFile::encodeName(path("three.sac")) + "\n";
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // Only system calls here: exit 0 when the running copy acknowledged, 1 when it did not,
+        // 2 when the copy could not even be reached.
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(2);
+        if (::write(fd, request.constData(), size_t(request.size())) != request.size()) _exit(2);
+        char reply[8];
+        _exit(::read(fd, reply, sizeof reply) > 0 ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) QTest::qWait(10);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 1);
+    QTest::qWait(100);
+    QCOMPARE(activations.size(), 0);
+    QCOMPARE(copy.f.serials(), QStringList());
+}
+
+QTEST_MAIN(OutsideFileTest)
+#include "outside_file_test.moc"

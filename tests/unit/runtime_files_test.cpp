@@ -1,0 +1,108 @@
+// Where setting.ini and the language files are found: beside the program (a portable copy), then
+// in the user's config folder, then in the installed data folder; and a relative radio device
+// from the folder of the setting.ini that was read.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/core/IniLookup.h"
+#include "app/core/LanguageChoice.h"
+#include "app/core/RuntimeFiles.h"
+
+using namespace tarnwick;
+
+namespace {
+
+// An installation under a temporary prefix, with the user's config folder beside it.
+class RuntimeFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.isValid());
+        savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", root_.filePath("config").toUtf8());
+        for (const QString& folder : {program(), user(), installed()})
+            ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    void TearDown() override { qputenv("XDG_CONFIG_HOME", savedConfigHome_); }
+
+    QString program() const { return root_.filePath("prefix/bin"); }
+    QString user() const { return root_.filePath("config/tarnwick"); }
+    QString installed() const { return root_.filePath("prefix/share/tarnwick"); }
+
+    static void write(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(bytes);
+    }
+
+    QTemporaryDir root_;
+    QByteArray savedConfigHome_;
+};
+
+TEST_F(RuntimeFilesTest, FoldersRunFromTheProgramToTheUserToTheInstallation) {
+    EXPECT_EQ(RuntimeFileFolders(program()), (QStringList{program(), user(), installed()}));
+}
+
+TEST_F(RuntimeFilesTest, EachFileComesFromTheFirstFolderHoldingIt) {
+    enum Where { Program = 1, User = 2, Installed = 4 };
+    struct Case {
+        const char* name;
+        int settings;      // the folders holding a setting.ini (each names its own language)
+        int english;       // the folders holding english.lang
+        int chinese;       // the folders holding chinese.lang
+        Where expected;    // where setting.ini is read from
+        QString language;  // the language file chosen, relative to the temporary root
+    };
+    const Case cases[] = {
+        {"portable copy first", Program | User | Installed, Program | Installed, Installed, Program,
+         "prefix/bin/english.lang"},
+        {"the user's own settings over the installed ones", User | Installed, Installed, Installed,
+         User, "prefix/share/tarnwick/chinese.lang"},
+        {"the user's texts over the installed ones", User, Installed, User | Installed, User,
+         "config/tarnwick/chinese.lang"},
+        {"installed defaults alone", Installed, Installed, Installed, Installed,
+         "prefix/share/tarnwick/english.lang"},
+    };
+    // What each folder's setting.ini chooses, so the test sees which one was read.
+    const std::pair<Where, QByteArray> languages[] = {
+        {Program, "english"}, {User, "chinese"}, {Installed, "english"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [where, language] : languages) {
+            const QString folder = where == Program ? program()
+                                   : where == User  ? user()
+                                                    : installed();
+            for (const char* name : {"setting.ini", "english.lang", "chinese.lang"})
+                QFile::remove(QDir(folder).filePath(name));
+            if (c.settings & where)
+                write(QDir(folder).filePath("setting.ini"),
+                      "[setup]\nlanguage=" + language + "\n[radio]\ndevice=radio.img\n");
+            if (c.english & where) write(QDir(folder).filePath("english.lang"), "[License]\n");
+            if (c.chinese & where) write(QDir(folder).filePath("chinese.lang"), "[License]\n");
+        }
+        const QStringList folders = RuntimeFileFolders(program());
+        const QString settings = LocateRuntimeFile("setting.ini", folders);
+        const QString expectedFolder = c.expected == Program ? program()
+                                       : c.expected == User  ? user()
+                                                             : installed();
+        EXPECT_EQ(settings, QDir(expectedFolder).filePath("setting.ini"));
+        EXPECT_EQ(ChooseLanguage(settings, folders).languageFile, root_.filePath(c.language));
+        // A relative device counts from the folder of the setting.ini that was read.
+        EXPECT_EQ(ResolveFromSettingsFolder(LookUpText("radio", "device", settings), settings),
+                  QDir(expectedFolder).filePath("radio.img"));
+    }
+}
+
+TEST_F(RuntimeFilesTest, UserFolderDefaultsToDotConfigInTheHomeFolder) {
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", root_.filePath("home").toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+    const QStringList folders = RuntimeFileFolders(program());
+    qputenv("HOME", savedHome);
+    ASSERT_EQ(folders.size(), 3);
+    EXPECT_EQ(folders[1], root_.filePath("home/.config/tarnwick"));
+}
+
+}  // namespace

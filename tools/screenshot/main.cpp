@@ -1,0 +1,61 @@
+// tarnwick-screenshot FILE.png: renders the real main dialog off screen, as a user would see it
+// with a few radios entered and a feature ticked, and saves it to FILE.png (docs/screenshot.png).
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTableView>
+#include <cstdio>
+
+#include "app/CTarnwickDlg.h"
+#include "app/ControlTable.h"
+#include "app/DialogFont.h"
+#include "app/WidgetPrompts.h"
+#include "app/core/LanguageChoice.h"
+#include "radio/MassStorageLink.h"
+
+using namespace tarnwick;
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) {
+        std::fputs("Usage: tarnwick-screenshot FILE.png\n", stderr);
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+
+    // The English texts and font beside the program, as Tarnwick itself chooses them.
+    const LanguageChoice english{LocateRuntimeFile(QStringLiteral("english.lang")),
+                                 LanguageChoice::Font::Arial};
+    WidgetPrompts prompts;
+    MassStorageLink radioLink;
+    CTarnwickDlg dialog(DialogContext{prompts, radioLink, english.languageFile,
+                                      DialogFont(english.font), QStringLiteral("Tarnwick")});
+    dialog.show();
+    // Drawn as the window in use, with its selection in the active colours.
+    dialog.activateWindow();
+
+    for (const char* serial : {"TW00418825", "TW00418826", "TW00418830", "TW00419102"}) {
+        FindControl<QLineEdit>(dialog, IDC_SERIAL)->setText(QString::fromLatin1(serial));
+        FindControl<QLineEdit>(dialog, IDC_CONFIRM)->setText(QString::fromLatin1(serial));
+        dialog.OnAdd();
+    }
+    FindControl<QLineEdit>(dialog, IDC_SERIAL)->clear();
+    FindControl<QLineEdit>(dialog, IDC_CONFIRM)->clear();
+    // The second radio picked and a feature ticked for it; picked again, as the list shows a
+    // change of features without a selection.
+    auto* list = FindControl<QTableView>(dialog, IDC_LIST);
+    list->selectRow(1);
+    dialog.OnListClick();
+    FindControl<QCheckBox>(dialog, IDC_FEATURE2)->click();
+    list->selectRow(1);
+    dialog.OnListClick();
+    QApplication::processEvents();
+
+    if (!dialog.grab().save(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "tarnwick-screenshot: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
