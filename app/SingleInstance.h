@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QDeadlineTimer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <memory>
 
+class QDeadlineTimer;
+class QLockFile;
 class QSocketNotifier;
 
 namespace tarnwick {

@@ -50,34 +50,47 @@ void SetCount(Bytes& b, unsigned count) {
     b[9] = static_cast<std::uint8_t>(count >> 8);
 }
 
+constexpr auto kNone = RequestFileRefusal::None;
+constexpr auto kSize = RequestFileRefusal::Size;
+constexpr auto kCount = RequestFileRefusal::Count;
+constexpr auto kMagicRefused = RequestFileRefusal::Magic;
+
 struct Candidate {
     const char* name;
     void (*change)(Bytes&);
-    bool accepted;
+    RequestFileRefusal refusal;
+    std::uint16_t count;  // the records a header check finds when it accepts
 };
 
 const Candidate kCandidates[] = {
-    {"three records as written", [](Bytes&) {}, true},
-    {"count 0", [](Bytes& b) { SetCount(b, 0); }, true},
-    {"count 1000", [](Bytes& b) { SetCount(b, 1000); }, true},
-    {"reserved bytes set", [](Bytes& b) { std::fill(b.begin() + 10, b.begin() + 16, 0xA5); }, true},
-    {"count 1001", [](Bytes& b) { SetCount(b, 1001); }, false},
-    {"count 0xFFFF", [](Bytes& b) { SetCount(b, 0xFFFF); }, false},
-    {"magic in lower case", [](Bytes& b) { std::copy_n("s\0a\0c", 5, b.begin()); }, false},
-    {"one letter of the magic in lower case", [](Bytes& b) { b[2] = 'a'; }, false},
-    {"a further character where the terminator belongs", [](Bytes& b) { b[6] = 'X'; }, false},
-    {"terminator's high byte set", [](Bytes& b) { b[7] = 0x01; }, false},
-    {"magic as 8-bit text", [](Bytes& b) { std::copy_n("SAC\0\0\0\0", 8, b.begin()); }, false},
-    {"empty", [](Bytes& b) { b.clear(); }, false},
-    {"header only", [](Bytes& b) { b.resize(16); }, false},
-    {"one byte short", [](Bytes& b) { b.resize(32015); }, false},
-    {"one byte long", [](Bytes& b) { b.push_back(0); }, false},
-    {"twice as long", [](Bytes& b) { b.resize(2 * kRequestFileSize); }, false},
+    {"three records as written", [](Bytes&) {}, kNone, 3},
+    {"count 0", [](Bytes& b) { SetCount(b, 0); }, kNone, 0},
+    {"count 1000", [](Bytes& b) { SetCount(b, 1000); }, kNone, 1000},
+    {"reserved bytes set", [](Bytes& b) { std::fill(b.begin() + 10, b.begin() + 16, 0xA5); }, kNone,
+     3},
+    {"count 1001", [](Bytes& b) { SetCount(b, 1001); }, kCount, 0},
+    {"count 0xFFFF", [](Bytes& b) { SetCount(b, 0xFFFF); }, kCount, 0},
+    {"magic in lower case", [](Bytes& b) { std::copy_n("s\0a\0c", 5, b.begin()); }, kMagicRefused,
+     0},
+    {"one letter of the magic in lower case", [](Bytes& b) { b[2] = 'a'; }, kMagicRefused, 0},
+    {"a further character where the terminator belongs", [](Bytes& b) { b[6] = 'X'; },
+     kMagicRefused, 0},
+    {"terminator's high byte set", [](Bytes& b) { b[7] = 0x01; }, kMagicRefused, 0},
+    {"magic as 8-bit text", [](Bytes& b) { std::copy_n("SAC\0\0\0\0", 8, b.begin()); },
+     kMagicRefused, 0},
+    {"empty", [](Bytes& b) { b.clear(); }, kSize, 0},
+    {"header only", [](Bytes& b) { b.resize(16); }, kSize, 0},
+    {"one byte short", [](Bytes& b) { b.resize(32015); }, kSize, 0},
+    {"one byte long", [](Bytes& b) { b.push_back(0); }, kSize, 0},
+    {"twice as long", [](Bytes& b) { b.resize(2 * kRequestFileSize); }, kSize, 0},
+    // The checks run in order: size, count, magic.
+    {"foreign and short", [](Bytes& b) { b.assign(100, 0x41); }, kSize, 0},
+    {"count and magic wrong", [](Bytes& b) { b[0] = 0, b[9] = 0xFF; }, kCount, 0},
 };
 
-// Validation and the read from disk agree on every candidate, and an accepted file is read byte
-// for byte.
-TEST(RequestFileTest, AcceptsOnlyRequestFilesWhenValidatedAndWhenRead) {
+// Validation, the read from disk (Open) and the check of size and header alone (the tool's check)
+// agree on every candidate and name the same refusal; an accepted file is read byte for byte.
+TEST(RequestFileTest, AcceptsOnlyRequestFilesAndNamesTheRefusalHoweverChecked) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("candidate.sac");
@@ -85,29 +98,62 @@ TEST(RequestFileTest, AcceptsOnlyRequestFilesWhenValidatedAndWhenRead) {
         SCOPED_TRACE(candidate.name);
         Bytes bytes = ThreeRecordRequest();
         candidate.change(bytes);
-        EXPECT_EQ(IsValidRequestFile(bytes), candidate.accepted);
+        const bool accepted = candidate.refusal == kNone;
+        const Outcome expected = accepted ? Outcome::Accepted : Outcome::Rejected;
+        EXPECT_EQ(IsValidRequestFile(bytes), accepted);
+        EXPECT_EQ(RequestFileRefusalOf(bytes.size(), bytes), candidate.refusal);
 
         WriteBytes(path, bytes);
         const RequestFileRead read = ReadRequestFile(path);
-        EXPECT_EQ(read.outcome, candidate.accepted ? Outcome::Accepted : Outcome::Rejected);
+        EXPECT_EQ(read.outcome, expected);
+        EXPECT_EQ(read.refusal, candidate.refusal);
         EXPECT_EQ(read.error, FileError::None);
-        if (candidate.accepted) {
+        if (accepted) {
             EXPECT_TRUE(
                 std::equal(read.image.begin(), read.image.end(), bytes.begin(), bytes.end()));
         }
+        const RequestFileCheck check = CheckRequestFile(path);
+        EXPECT_EQ(check.outcome, expected);
+        EXPECT_EQ(check.refusal, candidate.refusal);
+        EXPECT_EQ(check.count, candidate.count);
     }
 }
 
+// A FIFO without a writer would block a plain read for ever.
 TEST(RequestFileTest, RefusesWhatIsNotARegularFileWithoutReadingIt) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString fifo = dir.filePath("pipe.sac");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.sac"));
+    for (const QString& path : {fifo, dir.filePath("folder.sac")}) {
+        SCOPED_TRACE(path.toStdString());
+        const RequestFileRead read = ReadRequestFile(path);
+        EXPECT_EQ(read.outcome, Outcome::Rejected);
+        EXPECT_EQ(read.refusal, RequestFileRefusal::NotOrdinaryFile);
+        EXPECT_EQ(CheckRequestFile(path).refusal, RequestFileRefusal::NotOrdinaryFile);
+    }
+}
 
-    // A FIFO without a writer would block a plain read for ever.
-    EXPECT_EQ(ReadRequestFile(fifo).outcome, Outcome::Rejected);
-    EXPECT_EQ(ReadRequestFile(dir.filePath("folder.sac")).outcome, Outcome::Rejected);
+TEST(RequestFileTest, ACheckTellsAMissingFileFromARefusedOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const RequestFileCheck missing = CheckRequestFile(dir.filePath("missing.sac"));
+    EXPECT_EQ(missing.outcome, Outcome::Failed);
+    EXPECT_EQ(missing.error, FileError::FileNotFound);
+    EXPECT_EQ(missing.refusal, RequestFileRefusal::None);
+}
+
+TEST(RequestFileTest, EveryRefusalHasItsOwnText) {
+    const RequestFileRefusal refusals[] = {RequestFileRefusal::NotOrdinaryFile,
+                                           RequestFileRefusal::Size, RequestFileRefusal::Count,
+                                           RequestFileRefusal::Magic};
+    std::vector<std::string> texts;
+    for (const RequestFileRefusal refusal : refusals)
+        texts.emplace_back(RequestFileRefusalText(refusal));
+    EXPECT_EQ(texts, (std::vector<std::string>{"not an ordinary file", "not 32016 bytes long",
+                                               "record count above 1000",
+                                               "no request file magic at offsets 0-7"}));
 }
 
 TEST(RequestFileTest, GenerateOfAnEmptyTableIsMagicCountZeroAndZeroSlots) {
