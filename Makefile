@@ -31,6 +31,7 @@ bench: deps
 	cmake --build --preset bench
 	@for b in build/bench/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
 	@echo "== start-up"; xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bin/startup-bench
+	@echo "== tarnwick-request"; bench/request-tool.sh build/bench/bin/tarnwick-request
 
 test-asan: deps
 	cmake --preset asan
