@@ -22,8 +22,16 @@ public:
         for (;;) {
             QByteArray field;
             if (peek() == kQuote) {
+                const qsizetype opening = pos_;
+                const int openingLine = line_;
                 ++pos_;
                 record.malformed = !quoted(field);
+                // A quote that never closes would take every later line with it: only the line
+                // it opened on is lost.
+                if (record.malformed && atEnd()) {
+                    pos_ = opening;
+                    line_ = openingLine;
+                }
             } else {
                 const qsizetype start = pos_;
                 while (!atEnd() && peek() != kComma && !IsLineEnd(peek())) ++pos_;

@@ -16,7 +16,8 @@ struct CsvRecord {
 
 // The records of text, in order. A line ends with CR LF, LF or CR; inside a quoted field a line
 // end is part of the field. The line end after the last record starts no further record. The
-// rest of a malformed record's line is passed over.
+// rest of a malformed record's line is passed over; for a quote that never closes, that is the
+// line the quote opened on, and reading goes on with the next one.
 std::vector<CsvRecord> ReadCsv(QByteArrayView text);
 
 // field as a CSV field: quoted, with its quotes doubled, when it holds a comma, a quote, CR or LF.

@@ -96,8 +96,11 @@ QString FeatureValueText(std::uint8_t value, std::size_t n) {
     return QString::asprintf("0x%02X", value);
 }
 
-ListSerial ListSerialText(std::span<const std::uint8_t> serial) {
-    if (std::optional<QString> text = DecodeSerial(serial)) return {std::move(*text), true};
+ListSerial ListSerialText(const SerialRecord& plain) {
+    const std::span<const std::uint8_t> serial = SerialText(plain);
+    if (serial.size() == SerialField(plain).size()) {
+        if (std::optional<QString> text = DecodeSerial(serial)) return {std::move(*text), true};
+    }
     return {SerialDisplayText(serial), false};
 }
 
@@ -108,7 +111,7 @@ SerialListExport ExportSerialList(std::span<const SerialRecord> records) {
     exported.text += kCsvLineEnd;
     for (const SerialRecord& stored : records) {
         const SerialRecord plain = DescrambleRecord(stored);
-        const ListSerial serial = ListSerialText(SerialText(plain));
+        const ListSerial serial = ListSerialText(plain);
         exported.inexact += serial.exact ? 0 : 1;
         exported.text += CsvField(serial.text.toUtf8());
         for (std::size_t n = 0; n < kFeatureCount; ++n) {

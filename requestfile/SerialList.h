@@ -47,9 +47,10 @@ struct ListSerial {
     bool exact;  // the text imports back to the same bytes
 };
 
-// The serial as a list holds it: the text that converts back to the same bytes, else (bytes that
-// are no text in the locale's encoding) the bytes as the request list shows them.
-ListSerial ListSerialText(std::span<const std::uint8_t> serial);
+// The serial of a plain record as a list holds it: the text that converts back to the same bytes,
+// else (bytes that are no text in the locale's encoding, or bytes after a zero byte, which the
+// request list does not show) the serial as the request list shows it.
+ListSerial ListSerialText(const SerialRecord& plain);
 
 struct SerialListExport {
     QByteArray text;

@@ -1,11 +1,17 @@
 // The request tool as a user runs it: each command's output and exit statuses, with real
 // processes on request files and serial lists the tool did not write.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -59,6 +65,14 @@ void WriteInputs(const QDir& dir) {
     WriteBytes(dir.filePath("count.sac"), count);
     WriteBytes(dir.filePath("two.csv"), kTwoList);
     WriteBytes(dir.filePath("bad.csv"), QByteArray("A\nA\n\nB,maybe\nC\n"));
+    // Names that hold what a message template holds.
+    WriteBytes(dir.filePath("t%1.sac"), two);
+    WriteBytes(dir.filePath("b%1.csv"), QByteArray("A\nA\n"));
+    // Serials that differ only after a zero byte: the list shows both as "AB".
+    WriteBytes(dir.filePath("zero.sac"), ImageOf([](Request& r) {
+                   r.add(BytesOf(std::string("AB\0CD", 5)));
+                   r.add(BytesOf(std::string("AB\0EF", 5)), {0x40, 0xFF, 0xFF});
+               }));
 }
 
 struct ToolRun {
@@ -99,8 +113,8 @@ TEST(RequestToolTest, EachCommandEndsWithItsExitStatus) {
         const char* name;
         QStringList arguments;
         int status;
-        QString out;  // a part of the standard output
-        QString err;  // a part of the standard error
+        QString out;  // a part of the standard output; empty: there is none
+        QString err;  // a part of the standard error; empty: there is none
         std::function<void(const QDir&)> after = [](const QDir&) {};
         QByteArray input = {};
     } cases[] = {
@@ -129,6 +143,47 @@ TEST(RequestToolTest, EachCommandEndsWithItsExitStatus) {
          "",
          [](const QDir& d) {
              EXPECT_EQ(ReadBytes(d.filePath("out.csv")), BytesOf(kTwoList.toStdString()));
+         }},
+        {"export over an existing file",
+         {"export", "two.sac", "-o", "bad.csv"},
+         3,
+         "",
+         "bad.csv exists; --force replaces it\n",
+         [](const QDir& d) {
+             EXPECT_EQ(ReadBytes(d.filePath("bad.csv")), BytesOf("A\nA\n\nB,maybe\nC\n"));
+         }},
+        {"export --force replaces it",
+         {"export", "two.sac", "--force", "-o", "bad.csv"},
+         0,
+         "",
+         "",
+         [](const QDir& d) {
+             EXPECT_EQ(ReadBytes(d.filePath("bad.csv")), BytesOf(kTwoList.toStdString()));
+         }},
+        {"names with a percent sign", {"check", "t%1.sac"}, 0, "t%1.sac: ok, 2 records\n", ""},
+        {"refused lines of a list named with a percent sign",
+         {"create", "-o", "o%1.sac", "b%1.csv"},
+         1,
+         "",
+         "b%1.csv:2: duplicate serial number\n"},
+        {"create names its output as given",
+         {"create", "-o", "o%1.sac", "-"},
+         0,
+         "o%1.sac: 1 records written\n",
+         "",
+         [](const QDir&) {},
+         "A\n"},
+        {"merge keeps serials that differ after a zero byte",
+         {"merge", "-o", "merged.sac", "zero.sac"},
+         0,
+         "merged.sac: 2 records written\n",
+         "",
+         [](const QDir& d) {
+             const RequestTable zero = Opened(d.filePath("zero.sac"));
+             const RequestTable merged = Opened(d.filePath("merged.sac"));
+             ASSERT_EQ(merged.count(), 2);
+             EXPECT_EQ(merged.records()[0], zero.records()[0]);
+             EXPECT_EQ(merged.records()[1], zero.records()[1]);
          }},
         {"check of request files",
          {"check", "two.sac", "big.sac"},
@@ -235,8 +290,10 @@ TEST(RequestToolTest, EachCommandEndsWithItsExitStatus) {
         WriteInputs(dir);
         const ToolRun run = Tool(dir, c.arguments, c.input);
         EXPECT_EQ(run.status, c.status) << run.err.toStdString();
-        EXPECT_TRUE(run.out.contains(c.out)) << run.out.toStdString();
-        EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
+        EXPECT_TRUE(c.out.isEmpty() ? run.out.isEmpty() : run.out.contains(c.out))
+            << run.out.toStdString();
+        EXPECT_TRUE(c.err.isEmpty() ? run.err.isEmpty() : run.err.contains(c.err))
+            << run.err.toStdString();
         c.after(dir);
     }
 }
@@ -251,6 +308,8 @@ TEST(RequestToolTest, ShowAlignsTheTableAndExportQuotesTheList) {
                    r.add(BytesOf("A,1"), {0x40, 0x41, 0x42});
                    r.add(BytesOf("Äpfel-0123456"), {0x80, 0xC1, 0x00});
                    r.add(radio);
+                   // What follows the zero is not shown, so the text is not the serial.
+                   r.add(BytesOf(std::string("AB\0CD", 5)));
                }));
 
     const ToolRun show = Tool(dir, {"show", "mixed.sac"});
@@ -259,17 +318,62 @@ TEST(RequestToolTest, ShowAlignsTheTableAndExportQuotesTheList) {
               "No.  Serial number  Quorin Plus  DMRA  ARC4  Roaming\n"
               "  1  A,1            yes          yes         yes\n"
               "  2  Äpfel-0123456  0x80         0xC1        0x00\n"
-              "  3  R\\x07\\xFF      no           no          no\n");
+              "  3  R\\x07\\xFF      no           no          no\n"
+              "  4  AB             no           no          no\n");
 
     const ToolRun exported = Tool(dir, {"export", "mixed.sac"});
     EXPECT_EQ(exported.status, 0);
     EXPECT_EQ(exported.out.toStdString(), std::string("serial,quorin_plus,dmra_arc4,roaming\r\n"
                                                       "\"A,1\",yes,yes,yes\r\n"
                                                       "Äpfel-0123456,0x80,0xC1,0x00\r\n"
-                                                      "R\x07\xC3\xBF,no,no,no\r\n"));
+                                                      "R\x07\xC3\xBF,no,no,no\r\n"
+                                                      "AB,no,no,no\r\n"));
     EXPECT_EQ(exported.err,
-              "1 serial number(s) are not text in this computer's character set; they are exported "
+              "2 serial number(s) are not text in this computer's character set; they are exported "
               "as the list shows them and do not import back to the same bytes.\n");
+}
+
+// A result that never reaches its reader is a failure, not a success.
+TEST(RequestToolTest, ResultsThatCannotBeWrittenEndWithStatus4) {
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    WriteInputs(QDir(temporary.path()));
+    for (const QStringList& arguments :
+         {QStringList{"show", "two.sac"}, QStringList{"export", "two.sac"},
+          QStringList{"check", "two.sac"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess process;
+        process.setWorkingDirectory(temporary.path());
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(TARNWICK_REQUEST_BIN), arguments);
+        ASSERT_TRUE(process.waitForFinished(kToolTimeoutMs));
+        EXPECT_EQ(process.exitCode(), 4);
+        EXPECT_TRUE(process.readAllStandardError().contains("cannot write the results"));
+    }
+}
+
+// A list named on the command line may be a pipe whose writer comes a moment later (a shell's
+// process substitution): the tool waits for it instead of reading nothing.
+TEST(RequestToolTest, CreateWaitsForTheWriterOfANamedPipe) {
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QDir dir(temporary.path());
+    const QByteArray fifo = QFile::encodeName(dir.filePath("list.csv"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral(TARNWICK_REQUEST_BIN), {"create", "-o", "new.sac", "list.csv"});
+    ASSERT_TRUE(process.waitForStarted(kToolTimeoutMs));
+    // Long enough for a tool that does not wait to have read nothing and ended.
+    QThread::msleep(300);
+    const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0) << "no reader waits on the pipe: " << std::strerror(errno);
+    const char list[] = "A\nB\n";
+    EXPECT_EQ(::write(writer, list, sizeof list - 1), ssize_t(sizeof list - 1));
+    ::close(writer);
+    ASSERT_TRUE(process.waitForFinished(kToolTimeoutMs));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(Opened(dir.filePath("new.sac")).count(), 2);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(SerialListTest, RefusedLinesNameTheirReason) {
         {"feature as a decimal", "A,64\n", 0, {{1, ListRefusal::BadFeature}}},
         {"five fields", "A,no,no,no,no\n", 0, {{1, ListRefusal::TooManyFields}}},
         {"text after a closing quote", "\"A\"x,no\nB\n", 1, {{1, ListRefusal::BadQuoting}}},
-        {"quote that never closes", "A\n\"B\nC\nD\n", 1, {{2, ListRefusal::BadQuoting}}},
+        {"quote that never closes", "A\n\"B\nC\nD\n", 3, {{2, ListRefusal::BadQuoting}}},
         {"several, in line order",
          "A\n,yes\nA\nB,nope\n0123456789ABCDEFG\n",
          1,

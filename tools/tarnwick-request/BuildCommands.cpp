@@ -1,12 +1,14 @@
 // The commands that write a request file: create and merge.
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <cerrno>
 #include <vector>
 
 #include "request/FeatureSelection.h"
 #include "request/Request.h"
+#include "requestfile/FileDescriptor.h"
 #include "requestfile/ListImport.h"
 #include "requestfile/RequestFileIo.h"
 #include "requestfile/SerialListFile.h"
@@ -17,13 +19,14 @@
 namespace tarnwick {
 namespace {
 
-// False, after saying so, when OUT exists and --force was not given. A symlink counts as there,
-// whether or not it leads anywhere.
-bool MayWrite(const CommandLine& line) {
-    struct stat info {};
-    if (line.force || ::lstat(QFile::encodeName(line.output).constData(), &info) != 0) return true;
-    Print(stderr, QStringLiteral("%1 exists; --force replaces it\n").arg(line.output));
-    return false;
+// A list named on the command line. A named pipe is waited on, as command-line tools read one:
+// its writer may come a moment later.
+SerialListRead ReadListOperand(const QString& operand) {
+    if (operand == u"-") return ReadSerialListFrom(STDIN_FILENO);
+    const FileDescriptor fd(
+        ::open(QFile::encodeName(operand).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) return {FileFailure(errno), {}};
+    return ReadSerialListFrom(fd.get());
 }
 
 int Write(const Request& request, const QString& path) {
@@ -32,12 +35,13 @@ int Write(const Request& request, const QString& path) {
         Print(stderr, FileErrorText(error, path) + QLatin1Char('\n'));
         return kExitWriteFailed;
     }
-    Print(stdout, QStringLiteral("%1: %2 records written\n").arg(path).arg(request.count()));
+    Print(stdout,
+          QStringLiteral("%1: %2 records written\n").arg(path, QString::number(request.count())));
     return kExitOk;
 }
 
 void ReportLine(const QString& input, int line, const QString& text) {
-    Print(stderr, QStringLiteral("%1:%2: %3\n").arg(input).arg(line).arg(text));
+    Print(stderr, QStringLiteral("%1:%2: %3\n").arg(input, QString::number(line), text));
 }
 
 // What went wrong with the inputs: one that cannot be used outranks a refused line.
@@ -56,8 +60,7 @@ int RunCreate(const CommandLine& line) {
     InputFaults faults;
     for (const QString& operand : line.operands) {
         const QString name = InputName(operand);
-        const SerialListRead read =
-            operand == u"-" ? ReadSerialListFrom(STDIN_FILENO) : ReadSerialListFile(operand);
+        const SerialListRead read = ReadListOperand(operand);
         if (read.error != FileError::None) {
             Print(stderr, FileErrorText(read.error, name) + QLatin1Char('\n'));
             faults.unreadable = true;
@@ -88,7 +91,8 @@ int RunMerge(const CommandLine& line) {
             faults.unreadable = true;
             continue;
         }
-        // The plain records hold the serial bytes the new serials point into.
+        // The plain records hold the serial bytes the new serials point into: the whole field, so
+        // that a serial with a zero byte inside stays what it was.
         std::vector<SerialRecord> plain;
         plain.reserve(table->count());
         for (const SerialRecord& stored : table->records())
@@ -96,7 +100,7 @@ int RunMerge(const CommandLine& line) {
         std::vector<Request::NewSerial> serials;
         serials.reserve(plain.size());
         for (std::size_t i = 0; i < plain.size(); ++i) {
-            serials.push_back({SerialText(plain[i]), FeatureSlotsOf(table->records()[i])});
+            serials.push_back({SerialField(plain[i]), FeatureSlotsOf(table->records()[i])});
             otherSlotsSet += OtherFeatureSlotsUnset(plain[i]) ? 0 : 1;
         }
         const std::vector<Request::AddResult> results = request.addAll(serials);

@@ -15,10 +15,11 @@ this computer's character set, are written as \xNN.
 Exit status: 0, or 2 when FILE is not a request file or cannot be read.
 )";
 
-constexpr const char kExportHelp[] = R"(Usage: tarnwick-request export FILE.sac [-o OUT.csv]
+constexpr const char kExportHelp[] =
+    R"(Usage: tarnwick-request export FILE.sac [-o OUT.csv [--force]]
 
 Writes the records of a request file as a serial list (CSV, UTF-8) to standard output, or to
-OUT.csv with -o (written whole or not at all; an existing OUT.csv is replaced):
+OUT.csv with -o (written whole or not at all):
 
     serial,quorin_plus,dmra_arc4,roaming
     SN-0001,yes,no,no
@@ -27,9 +28,10 @@ Records whose feature slots 3-15 are set, and serial numbers that are not text i
 character set, are exported all the same; standard error says how many there were.
 
   -o, --output OUT.csv   write the list to OUT.csv
+  --force                replace OUT.csv if it exists
 
-Exit status: 0; 2 when FILE is not a request file or cannot be read; 4 when OUT.csv cannot be
-written.
+Exit status: 0; 2 when FILE is not a request file or cannot be read; 3 when OUT.csv exists and
+--force is not given; 4 when OUT.csv (or standard output) cannot be written.
 )";
 
 constexpr const char kCheckHelp[] = R"(Usage: tarnwick-request check FILE...
@@ -82,7 +84,7 @@ and --force is not given; 4 when OUT.sac cannot be written.
 
 constexpr std::array kCommands = {
     Command{"show", kShowHelp, {}, false, 1, 1, RunShow},
-    Command{"export", kExportHelp, {.output = true}, false, 1, 1, RunExport},
+    Command{"export", kExportHelp, {.output = true, .force = true}, false, 1, 1, RunExport},
     Command{"create", kCreateHelp, {.output = true, .force = true}, true, 1, 0, RunCreate},
     Command{"check", kCheckHelp, {}, false, 1, 0, RunCheck},
     Command{"merge", kMergeHelp, {.output = true, .force = true}, true, 1, 0, RunMerge},

@@ -37,7 +37,7 @@ QString Printable(const ListSerial& serial) {
 
 Row RowOf(int number, const SerialRecord& stored) {
     const SerialRecord plain = DescrambleRecord(stored);
-    Row row{QString::number(number), Printable(ListSerialText(SerialText(plain)))};
+    Row row{QString::number(number), Printable(ListSerialText(plain))};
     for (std::size_t n = 0; n < kFeatureCount; ++n) row[2 + n] = FeatureValueText(plain[n], n);
     return row;
 }
@@ -74,6 +74,7 @@ int RunShow(const CommandLine& line) {
 }
 
 int RunExport(const CommandLine& line) {
+    if (!line.output.isEmpty() && !MayWrite(line)) return kExitOutputExists;
     const std::optional<RequestTable> table = ReadRequestOperand(line.operands.front());
     if (!table) return kExitFileRefused;
     const SerialListExport exported = ExportSerialList(table->records());
@@ -97,7 +98,8 @@ int RunCheck(const CommandLine& line) {
     for (const QString& path : line.operands) {
         const RequestFileCheck check = CheckRequestFile(path);
         if (check.outcome == RequestFileStatus::Outcome::Accepted) {
-            Print(stdout, QStringLiteral("%1: ok, %2 records\n").arg(path).arg(check.count));
+            Print(stdout,
+                  QStringLiteral("%1: ok, %2 records\n").arg(path, QString::number(check.count)));
         } else {
             Print(stdout, QStringLiteral("%1: refused: %2\n").arg(path, RefusalText(check, path)));
             status = kExitRefused;

@@ -1,5 +1,13 @@
 #include "tools/tarnwick-request/ToolOutput.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+
+#include "tools/tarnwick-request/CommandLine.h"
+
 namespace tarnwick {
 
 void Print(std::FILE* stream, const QString& text) {
@@ -12,6 +20,21 @@ void PrintBytes(std::FILE* stream, const QByteArray& bytes) {
 
 QString InputName(const QString& operand) {
     return operand == u"-" ? QStringLiteral("stdin") : operand;
+}
+
+bool MayWrite(const CommandLine& line) {
+    struct stat info {};
+    if (line.force || ::lstat(QFile::encodeName(line.output).constData(), &info) != 0) return true;
+    Print(stderr, QStringLiteral("%1 exists; --force replaces it\n").arg(line.output));
+    return false;
+}
+
+bool FlushResults() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    const int error = errno;
+    Print(stderr, QStringLiteral("tarnwick-request: cannot write the results: %1\n")
+                      .arg(QString::fromLocal8Bit(std::strerror(error))));
+    return false;
 }
 
 }  // namespace tarnwick

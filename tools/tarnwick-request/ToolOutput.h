@@ -14,4 +14,13 @@ void PrintBytes(std::FILE* stream, const QByteArray& bytes);
 // An input named on the command line as messages name it: "-" is standard input.
 QString InputName(const QString& operand);
 
+struct CommandLine;
+// False, after saying so, when the output file exists and --force was not given. A symbolic link
+// counts as there, whether or not it leads anywhere.
+bool MayWrite(const CommandLine& line);
+
+// Flushes stdout; false, after saying so on stderr, when a result could not be written there (a
+// full disk, a closed pipe).
+bool FlushResults();
+
 }  // namespace tarnwick

@@ -74,5 +74,7 @@ int main(int argc, char** argv) {
     // Sets the locale from the environment as the dialog does, so that serial numbers convert
     // as they do when typed.
     const QCoreApplication application(argc, argv);
-    return Run(QCoreApplication::arguments().sliced(1));
+    const int status = Run(QCoreApplication::arguments().sliced(1));
+    // A result that never reached its reader is not a success.
+    return FlushResults() ? status : kExitWriteFailed;
 }
