@@ -43,9 +43,11 @@ ListRefusal ListRefusalOf(Request::AddResult result) {
             return ListRefusal::Empty;
         case Request::AddResult::Duplicate:
             return ListRefusal::Duplicate;
-        default:
-            return ListRefusal::Full;
+        case Request::AddResult::Full:
+        case Request::AddResult::Added:  // not a refusal; asserted above
+            break;
     }
+    return ListRefusal::Full;
 }
 
 QString ImportSummaryText(const ImportReport& report) {
