@@ -22,13 +22,18 @@ const QString kNoAnswer = QStringLiteral(
     "Tarnwick is already running but does not respond. End the running Tarnwick, then start it "
     "again.");
 
-// Said on stderr always, and in a box where someone can see one: a box on a platform without a
-// screen would wait for ever for a click.
-void ReportNoAnswer(Prompts& prompts, const QString& caption) {
-    std::fprintf(stderr, "%s\n", qPrintable(kNoAnswer));
+// True when a window system may be there to show a box on: without one, making the application
+// object would end the program before it could say anything.
+bool MayHaveADisplay() {
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+           qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+
+// A box where someone can see one: a box on a platform without a screen would wait for ever for
+// a click.
+bool ShowsBoxes() {
     const QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-        prompts.message(kNoAnswer, caption, Prompts::Icon::Stop);
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 }  // namespace
@@ -38,6 +43,11 @@ int CTarnwickApp::run(char* programPath, const QString& file) {
     SingleInstance instance;
     const SingleInstance::Claim claim = instance.claim(file);
     if (claim == SingleInstance::Claim::Forwarded) return 0;
+    // Said on stderr always, and in a box as well where there may be a display.
+    if (claim == SingleInstance::Claim::Unanswered) {
+        std::fprintf(stderr, "%s\n", qPrintable(kNoAnswer));
+        if (!MayHaveADisplay()) return 1;
+    }
 
     // Qt sees no argument but the program's name: the command line is the program's own.
     int argc = 1;
@@ -48,7 +58,7 @@ int CTarnwickApp::run(char* programPath, const QString& file) {
     const QString caption = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     WidgetPrompts prompts;
     if (claim == SingleInstance::Claim::Unanswered) {
-        ReportNoAnswer(prompts, caption);
+        if (ShowsBoxes()) prompts.message(kNoAnswer, caption, Prompts::Icon::Stop);
         return 1;
     }
     instance.listen();

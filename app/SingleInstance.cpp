@@ -34,15 +34,20 @@ const QByteArray kAcknowledge = QByteArrayLiteral("ok\n");
 // The first copy answers from its event loop, which runs once its window is built.
 constexpr int kAnswerTimeoutMs = 1000;
 constexpr int kRetryMs = 25;
-// A request is one line of at most this many bytes; a peer sending more is not a copy of this
-// program.
-constexpr qsizetype kMaxRequestBytes = sizeof("open ") - 1 + kMaxPathBytes + 1;
+// A request is one line of at most this many bytes (a path percent-encoded takes up to three
+// bytes a byte); a peer sending more is not a copy of this program.
+constexpr qsizetype kMaxRequestBytes = sizeof("open ") - 1 + 3 * kMaxPathBytes + 1;
 // A peer that has not finished its line by then is let go.
 constexpr int kPeerTimeoutMs = 2000;
 
-QString DefaultFolder() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder.isEmpty() ? QDir::tempPath() : folder;
+// The lock's and the socket's path without their endings: in the user's runtime folder, else in
+// the shared temporary folder under a name of this user's own.
+QString PathBase(const QString& folder) {
+    const QString runtime = folder.isEmpty()
+                                ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                                : folder;
+    if (!runtime.isEmpty()) return QDir(runtime).filePath(QStringLiteral("tarnwick"));
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("tarnwick-%1").arg(::geteuid()));
 }
 
 // The socket address of path, or nothing when the path is too long for one.
@@ -61,8 +66,10 @@ bool PeerIsThisUser(int socket) {
     return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
 }
 
+// A path may hold any byte but zero, a line end among them: it travels percent-encoded.
 QByteArray RequestFor(const QString& file) {
-    return file.isEmpty() ? kActivate : kOpen + QFile::encodeName(file) + '\n';
+    return file.isEmpty() ? kActivate
+                          : kOpen + QFile::encodeName(file).toPercentEncoding("/") + '\n';
 }
 
 // The file a request line asks to open: empty for "activate", nothing for anything not a request.
@@ -70,7 +77,8 @@ QByteArray RequestFor(const QString& file) {
 std::optional<QString> RequestedFile(const QByteArray& line) {
     if (line == kActivate) return QString();
     if (!line.startsWith(kOpen) || !line.endsWith('\n')) return std::nullopt;
-    const QByteArray path = line.mid(kOpen.size(), line.size() - kOpen.size() - 1);
+    const QByteArray path =
+        QByteArray::fromPercentEncoding(line.mid(kOpen.size(), line.size() - kOpen.size() - 1));
     if (!path.startsWith('/') || path.size() > kMaxPathBytes || path.contains('\0'))
         return std::nullopt;
     return QFile::decodeName(path);
@@ -124,9 +132,9 @@ private:
 }  // namespace
 
 SingleInstance::SingleInstance(QString folder) {
-    const QDir dir(folder.isEmpty() ? DefaultFolder() : folder);
-    lockPath_ = dir.filePath(QStringLiteral("tarnwick.lock"));
-    socketPath_ = dir.filePath(QStringLiteral("tarnwick.socket"));
+    const QString base = PathBase(folder);
+    lockPath_ = base + QStringLiteral(".lock");
+    socketPath_ = base + QStringLiteral(".socket");
     lock_ = std::make_unique<QLockFile>(lockPath_);
     // A lock is stale only when its owner is gone, never because it is old.
     lock_->setStaleLockTime(0);
@@ -155,7 +163,8 @@ SingleInstance::Claim SingleInstance::claim(const QString& file) {
     }
     // A lock whose owner holds it no more (its process ended and the number went to another) is
     // taken over; the lock of a live copy cannot be removed.
-    if (lock_->removeStaleLockFile() && lock_->tryLock(0)) {
+    lock_->removeStaleLockFile();
+    if (lock_->tryLock(0)) {
         qCWarning(lcInstance, "no running copy answers; took over the lock");
         return Claim::First;
     }
@@ -237,9 +246,12 @@ SingleInstance::Reply SingleInstance::askRunningCopy(const QByteArray& request,
         pollfd readable{socket.get(), POLLIN, 0};
         const int waited = ::poll(&readable, 1, int(deadline.remainingTime()));
         if (waited < 0 && errno == EINTR) continue;
+        if (waited <= 0) return Reply::Silent;
         char buffer[16];
-        const ssize_t n = waited > 0 ? ::read(socket.get(), buffer, sizeof buffer) : 0;
-        if (n <= 0) return Reply::Silent;
+        const ssize_t n = ::read(socket.get(), buffer, sizeof buffer);
+        // Hung up without an answer: a copy that is ending. The lock is free a moment later.
+        if (n == 0 || (n < 0 && errno == ECONNRESET)) return Reply::NoServer;
+        if (n < 0) return Reply::Silent;
         reply.append(buffer, n);
     }
     if (reply != kAcknowledge) return Reply::Silent;

@@ -15,7 +15,8 @@ namespace tarnwick {
 // bring its window forward (and to open a file, when it was given one), waits for its
 // acknowledgement, and ends.
 //
-// On the socket a later copy sends one line, "activate" or "open <absolute path>", and the first
+// On the socket a later copy sends one line, "activate" or "open <absolute path, percent-encoded>",
+// and the first
 // copy answers "ok" before it acts. Each side talks only to a process of the same user. The socket
 // is a plain Unix one: a later start loads no network library before it ends.
 class SingleInstance : public QObject {

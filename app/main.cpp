@@ -12,7 +12,8 @@ int main(int argc, char* argv[]) {
     switch (commandLine.action) {
         case tarnwick::CommandLine::Action::Print:
             std::fputs(qPrintable(commandLine.output), stdout);
-            return 0;
+            // Help or a version that never reached its reader is not a success.
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
         case tarnwick::CommandLine::Action::Fail:
             std::fputs(qPrintable(commandLine.output), stderr);
             return 2;

@@ -24,13 +24,15 @@ install(TARGETS tarnwick-radio-probe RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXEC
 install(FILES ${TARNWICK_RUNTIME_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnwick)
 
 # The rule names the probe by its installed path, so it is written when the prefix is known: at
-# install time, which also serves `cmake --install --prefix` and the package.
+# install time, which also serves `cmake --install --prefix` and the package. It is written
+# straight to its place: a copy in the build folder would belong to root after a `sudo` install
+# and stop later builds of the package.
 install(CODE "
     set(TARNWICK_RADIO_PROBE \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/tarnwick-radio-probe\")
-    configure_file(\"${PROJECT_SOURCE_DIR}/tools/udev/70-tarnwick-radio.rules.in\"
-        \"${CMAKE_BINARY_DIR}/udev/70-tarnwick-radio.rules\" @ONLY)
-    file(INSTALL \"${CMAKE_BINARY_DIR}/udev/70-tarnwick-radio.rules\"
-        DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${TARNWICK_UDEV_RULES_DIR}\")
+    set(rule \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TARNWICK_UDEV_RULES_DIR}/70-tarnwick-radio.rules\")
+    message(STATUS \"Installing: \${rule}\")
+    configure_file(\"${PROJECT_SOURCE_DIR}/tools/udev/70-tarnwick-radio.rules.in\" \"\${rule}\" @ONLY)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${rule}\")
 ")
 
 # The desktop: entry, metainfo, the request file's type, and the icon as SVG and in the hicolor

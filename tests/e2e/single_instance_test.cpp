@@ -1,14 +1,19 @@
 // One copy per user, with real processes of the program.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -27,12 +32,20 @@ protected:
         }
     }
 
-    // Starts the program with folder (by default runtime_) as the user's runtime folder.
+    enum class Display { Offscreen, None };
+
+    // Starts the program with folder (by default runtime_) as the user's runtime folder. Without
+    // a display, making the application object would end the program: a later start that hands
+    // over must not need one.
     QProcess* start(const QString& folder = {}, const QStringList& arguments = {},
-                    const QString& workingFolder = {}) {
+                    const QString& workingFolder = {}, Display display = Display::Offscreen) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (display == Display::None) {
+            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+                env.remove(name);
+        }
         env.insert("XDG_RUNTIME_DIR", folder.isEmpty() ? runtime_.path() : folder);
         env.insert("QT_LOGGING_RULES", "tarnwick.instance.info=true;tarnwick.open.info=true");
         p->setProcessEnvironment(env);
@@ -86,8 +99,9 @@ protected:
 TEST_F(SingleInstanceTest, SecondCopyBringsTheFirstForwardAndEnds) {
     QProcess* first = start();
     waitUntilListening();
-    QProcess* second = start();
+    QProcess* second = start({}, {}, {}, Display::None);
     ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(errors(second).contains("asked the running copy to come forward"));
 
@@ -96,13 +110,15 @@ TEST_F(SingleInstanceTest, SecondCopyBringsTheFirstForwardAndEnds) {
 }
 
 // A file named at start-up is opened as Open opens it, with its absolute path shown; a later
-// start with a file hands it over, by its absolute path, and ends.
+// start with a file hands it over, by its absolute path, and ends. A line end in a name is part
+// of the name.
 TEST_F(SingleInstanceTest, FilesFromTheCommandLineAreOpenedByTheRunningCopy) {
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());
     ASSERT_TRUE(QDir(files.path()).mkpath("later"));
     tarnwick::test::WriteGeneratedRequest(files.filePath("first.sac"), {"A-1", "A-2", "A-3"});
     tarnwick::test::WriteGeneratedRequest(files.filePath("later/other.sac"), {"B-1", "B-2"});
+    tarnwick::test::WriteGeneratedRequest(files.filePath("later/two\nlines.sac"), {"C-1"});
 
     QProcess* first = start({}, {"first.sac"}, files.path());
     const QString opened =
@@ -116,6 +132,13 @@ TEST_F(SingleInstanceTest, FilesFromTheCommandLineAreOpenedByTheRunningCopy) {
     const QString handedOver = QString("opened %1: the window shows 2 records from %1")
                                    .arg(files.filePath("later/other.sac"));
     EXPECT_TRUE(waitForLog(first, handedOver).contains(handedOver));
+
+    QProcess* third = start({}, {"two\nlines.sac"}, files.filePath("later"));
+    ASSERT_TRUE(third->waitForFinished(10000));
+    EXPECT_EQ(third->exitCode(), 0);
+    const QString twoLines = QString("opened %1: the window shows 1 records")
+                                 .arg(files.filePath("later/two\nlines.sac"));
+    EXPECT_TRUE(waitForLog(first, twoLines).contains(twoLines));
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 
@@ -134,6 +157,37 @@ TEST_F(SingleInstanceTest, ManyStartsAtOnceLeaveExactlyOne) {
             EXPECT_EQ(p->exitCode(), 0);
         }
     }
+}
+
+// A copy on its way out still holds the lock but hangs up on a later start without an answer; a
+// moment later the lock is free. The later start waits for that and runs, instead of calling
+// the ending copy unresponsive.
+TEST_F(SingleInstanceTest, AStartWhileTheRunningCopyEndsRunsInItsPlace) {
+    QLockFile lock(runtime_.filePath("tarnwick.lock"));
+    ASSERT_TRUE(lock.tryLock(0));
+    const QByteArray socketPath = QFile::encodeName(runtime_.filePath("tarnwick.socket"));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(socketPath.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listening, 0);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listening, 4), 0);
+
+    QProcess* later = start();
+    // The later start connects and waits for an answer; then the ending copy hangs up and, a
+    // moment later, lets go of the lock.
+    QThread::msleep(300);
+    ::close(listening);
+    ::unlink(socketPath.constData());
+    QThread::msleep(100);
+    lock.unlock();
+
+    waitUntilListening();
+    EXPECT_FALSE(later->waitForFinished(300))
+        << "exit code " << later->exitCode() << ": " << errors(later).toStdString();
+    EXPECT_EQ(later->state(), QProcess::Running);
 }
 
 // A lock whose owner no longer holds it is taken over, whatever process its number names now.
@@ -203,10 +257,11 @@ TEST_F(SingleInstanceTest, FirstCopyThatDoesNotAnswerIsReported) {
 
         QElapsedTimer clock;
         clock.start();
-        QProcess* second = start(c.folder);
+        QProcess* second = start(c.folder, {}, {}, Display::None);
         ASSERT_TRUE(second->waitForFinished(4000)) << "the later start hangs";
         std::cout << c.name << ": the later start ended after " << clock.elapsed() << " ms\n";
-        EXPECT_NE(second->exitCode(), 0);
+        EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second->exitCode(), 1);
         EXPECT_TRUE(errors(second).contains("already running but does not respond"));
         first->kill();
         first->waitForFinished(5000);

@@ -26,8 +26,9 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
 
     // The English texts and font beside the program, as Tarnwick itself chooses them.
-    const LanguageChoice english{LocateRuntimeFile(QStringLiteral("english.lang")),
-                                 LanguageChoice::Font::Arial};
+    const LanguageChoice english{
+        LocateRuntimeFile(QStringLiteral("english.lang"), {QCoreApplication::applicationDirPath()}),
+        LanguageChoice::Font::Arial};
     WidgetPrompts prompts;
     MassStorageLink radioLink;
     CTarnwickDlg dialog(DialogContext{prompts, radioLink, english.languageFile,
