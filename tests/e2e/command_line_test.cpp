@@ -3,30 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include "support/RunProcess.h"
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs the program to its end with no display of any kind, runtime as its runtime folder.
-Outcome RunWithoutDisplay(const QStringList& arguments, const QString& runtime) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
-    env.insert("XDG_RUNTIME_DIR", runtime);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TARNWICK_BIN), arguments);
-    EXPECT_TRUE(p.waitForFinished(10000)) << "did not end";
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromLocal8Bit(p.readAllStandardOutput()),
-            QString::fromLocal8Bit(p.readAllStandardError())};
-}
+using tarnwick::test::EnvironmentWithoutDisplay;
+using tarnwick::test::ProcessRun;
+using tarnwick::test::RunOptions;
+using tarnwick::test::RunProcess;
 
 TEST(CommandLineE2eTest, PrintsOrRefusesWithoutEverStarting) {
     struct Case {
@@ -47,7 +33,12 @@ TEST(CommandLineE2eTest, PrintsOrRefusesWithoutEverStarting) {
         SCOPED_TRACE(c.name);
         QTemporaryDir runtime;
         ASSERT_TRUE(runtime.isValid());
-        const Outcome run = RunWithoutDisplay(c.arguments, runtime.path());
+        // No display of any kind, and the temporary folder as the runtime folder.
+        RunOptions options;
+        options.environment = EnvironmentWithoutDisplay();
+        options.environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        options.timeoutMs = 10000;
+        const ProcessRun run = RunProcess(QStringLiteral(TARNWICK_BIN), c.arguments, options);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_EQ(run.out.isEmpty(), c.out.isEmpty()) << run.out.toStdString();
         EXPECT_TRUE(run.out.contains(c.out)) << run.out.toStdString();

@@ -7,7 +7,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMimeDatabase>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,27 +14,16 @@
 #include <memory>
 
 #include "GeneratedRequest.h"
+#include "support/RunProcess.h"
 
 namespace {
 
 const QString kAppId = QStringLiteral("org.tarnwick.Tarnwick");
 
-struct Outcome {
-    int exitCode = -1;
-    QString output;  // stdout and stderr together
-};
-
-Outcome RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 60000,
-                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, arguments);
-    if (!p.waitForStarted(10000)) return {-1, program + " did not start"};
-    if (!p.waitForFinished(timeoutMs)) return {-1, program + " did not end"};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromLocal8Bit(p.readAll())};
-}
+using tarnwick::test::EnvironmentWithoutDisplay;
+using tarnwick::test::ProcessRun;
+using tarnwick::test::RunOptions;
+using tarnwick::test::RunProcess;
 
 class PackageTest : public ::testing::Test {
 protected:
@@ -43,15 +31,17 @@ protected:
     static void SetUpTestSuite() {
         work_ = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(work_->isValid());
-        const Outcome pack = RunTool(
+        RunOptions packing;
+        packing.timeoutMs = 300000;
+        const ProcessRun pack = RunProcess(
             QStringLiteral(CPACK_BIN),
-            {"--config", QStringLiteral(CPACK_CONFIG), "-B", work_->filePath("out")}, 300000);
-        ASSERT_EQ(pack.exitCode, 0) << pack.output.toStdString();
+            {"--config", QStringLiteral(CPACK_CONFIG), "-B", work_->filePath("out")}, packing);
+        ASSERT_EQ(pack.exitCode, 0) << pack;
         const QStringList debs = QDir(work_->filePath("out")).entryList({"*.deb"}, QDir::Files);
-        ASSERT_EQ(debs.size(), 1) << pack.output.toStdString();
+        ASSERT_EQ(debs.size(), 1) << pack;
         deb_ = QDir(work_->filePath("out")).filePath(debs.first());
-        const Outcome unpack = RunTool("dpkg-deb", {"-x", deb_, root()});
-        ASSERT_EQ(unpack.exitCode, 0) << unpack.output.toStdString();
+        const ProcessRun unpack = RunProcess("dpkg-deb", {"-x", deb_, root()});
+        ASSERT_EQ(unpack.exitCode, 0) << unpack;
     }
     static void TearDownTestSuite() { work_.reset(); }
 
@@ -64,7 +54,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
     static QString field(const QString& name) {
-        return RunTool("dpkg-deb", {"--field", deb_, name}).output.trimmed();
+        return RunProcess("dpkg-deb", {"--field", deb_, name}).out.trimmed();
     }
 
     static std::unique_ptr<QTemporaryDir> work_;
@@ -79,8 +69,9 @@ TEST_F(PackageTest, HoldsEveryInstalledFile) {
         QString path;
         bool executable;
     };
-    QList<Entry> entries = {
+    const Entry entries[] = {
         {"usr/bin/Tarnwick", true},
+        {"usr/bin/tarnwick-request", true},
         {"usr/libexec/tarnwick-radio-probe", true},
         {"usr/lib/udev/rules.d/70-tarnwick-radio.rules", false},
         {"usr/share/tarnwick/setting.ini", false},
@@ -91,12 +82,9 @@ TEST_F(PackageTest, HoldsEveryInstalledFile) {
         {"usr/share/mime/packages/" + kAppId + ".xml", false},
         {"usr/share/icons/hicolor/scalable/apps/" + kAppId + ".svg", false},
         {"usr/share/man/man1/Tarnwick.1.gz", false},
+        {"usr/share/man/man1/tarnwick-request.1.gz", false},
         {"usr/share/man/man8/tarnwick-radio-probe.8.gz", false},
     };
-#if TARNWICK_REQUEST_TOOL
-    entries << Entry{"usr/bin/tarnwick-request", true}
-            << Entry{"usr/share/man/man1/tarnwick-request.1.gz", false};
-#endif
     for (const Entry& e : entries) {
         SCOPED_TRACE(e.path.toStdString());
         const QFileInfo info(installed(e.path));
@@ -124,7 +112,7 @@ TEST_F(PackageTest, ControlNamesTheLibrariesAndReloadsUdev) {
     for (const char* package : {"libqt6widgets6", "libqt6gui6", "libc6", "fonts-liberation"})
         EXPECT_TRUE(depends.contains(package)) << depends.toStdString();
     const QString control = work_->filePath("control");
-    ASSERT_EQ(RunTool("dpkg-deb", {"--control", deb_, control}).exitCode, 0);
+    ASSERT_EQ(RunProcess("dpkg-deb", {"--control", deb_, control}).exitCode, 0);
     for (const char* script : {"postinst", "postrm"}) {
         const QFileInfo info(QDir(control).filePath(script));
         EXPECT_TRUE(info.isExecutable()) << script;
@@ -154,8 +142,8 @@ TEST_F(PackageTest, DesktopEntryAndMetainfoPassTheirValidators) {
         SCOPED_TRACE(tool.toStdString());
         ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
             << "not installed: run tools/install-deps.sh";
-        const Outcome run = RunTool(tool, arguments);
-        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        const ProcessRun run = RunProcess(tool, arguments);
+        EXPECT_EQ(run.exitCode, 0) << run;
     }
 }
 
@@ -172,24 +160,31 @@ TEST_F(PackageTest, OneApplicationIdThroughout) {
 }
 
 TEST_F(PackageTest, PackagedProgramPrintsItsVersionWithoutADisplay) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
-    const Outcome run = RunTool(installed("usr/bin/Tarnwick"), {"--version"}, 10000, env);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.output.startsWith("Tarnwick ")) << run.output.toStdString();
+    RunOptions options;
+    options.environment = EnvironmentWithoutDisplay();
+    options.timeoutMs = 10000;
+    const ProcessRun run = RunProcess(installed("usr/bin/Tarnwick"), {"--version"}, options);
+    EXPECT_EQ(run.exitCode, 0) << run;
+    EXPECT_TRUE(run.out.startsWith("Tarnwick ")) << run;
 }
 
-// The type database as the desktop builds it from the packaged description, alone on the search
-// path: a request is recognised by its bytes, whatever its name, and no other .sac is claimed.
+// The type database as the desktop builds it from the base types and the packaged description,
+// alone on the search path: a request is recognised by its bytes, whatever its name, and no other
+// .sac is claimed. No system folder is searched, so an installed copy of the description cannot
+// stand in for the packaged one.
 TEST_F(PackageTest, RequestFileTypeIsToldByItsBytes) {
     const QString data = work_->filePath("xdg-data");
-    ASSERT_TRUE(QDir().mkpath(data + "/mime/packages"));
+    const QDir packages(data + "/mime/packages");
+    ASSERT_TRUE(packages.mkpath("."));
+    const QString base = QStringLiteral("/usr/share/mime/packages/freedesktop.org.xml");
+    ASSERT_TRUE(QFile::exists(base)) << "not installed: run tools/install-deps.sh";
+    ASSERT_TRUE(QFile::copy(base, packages.filePath("freedesktop.org.xml")));
     ASSERT_TRUE(QFile::copy(installed("usr/share/mime/packages/" + kAppId + ".xml"),
-                            data + "/mime/packages/" + kAppId + ".xml"));
-    const Outcome update = RunTool("update-mime-database", {data + "/mime"});
-    ASSERT_EQ(update.exitCode, 0) << update.output.toStdString();
+                            packages.filePath(kAppId + ".xml")));
+    const ProcessRun update = RunProcess("update-mime-database", {data + "/mime"});
+    ASSERT_EQ(update.exitCode, 0) << update;
     // Read once, on the first lookup: set before it.
-    qputenv("XDG_DATA_DIRS", data.toUtf8() + ":/usr/share");
+    qputenv("XDG_DATA_DIRS", data.toUtf8());
     qputenv("XDG_DATA_HOME", work_->filePath("no-user-data").toUtf8());
 
     const QString files = work_->filePath("files");

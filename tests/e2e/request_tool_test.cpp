@@ -20,12 +20,16 @@
 #include "requestfile/RequestFileIo.h"
 #include "support/Bytes.h"
 #include "support/FileBytes.h"
+#include "support/RunProcess.h"
 
 namespace tarnwick {
 namespace {
 
 using test::BytesOf;
+using test::ProcessRun;
 using test::ReadBytes;
+using test::RunOptions;
+using test::RunProcess;
 using test::WriteBytes;
 
 constexpr int kToolTimeoutMs = 30000;
@@ -75,28 +79,13 @@ void WriteInputs(const QDir& dir) {
                }));
 }
 
-struct ToolRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun Tool(const QDir& dir, const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.setWorkingDirectory(dir.path());
-    process.start(QStringLiteral(TARNWICK_REQUEST_BIN), arguments);
-    if (!process.waitForStarted(kToolTimeoutMs)) {
-        ADD_FAILURE() << "the tool did not start";
-        return {};
-    }
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(kToolTimeoutMs) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "the tool did not end normally";
-        return {};
-    }
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+// The tool run to its end in dir, with input as its standard input.
+ProcessRun Tool(const QDir& dir, const QStringList& arguments, const QByteArray& input = {}) {
+    RunOptions options;
+    options.workingDirectory = dir.path();
+    options.input = input;
+    options.timeoutMs = kToolTimeoutMs;
+    return RunProcess(QStringLiteral(TARNWICK_REQUEST_BIN), arguments, options);
 }
 
 // The request file at path, or an empty table after a failure.
@@ -288,8 +277,8 @@ TEST(RequestToolTest, EachCommandEndsWithItsExitStatus) {
         ASSERT_TRUE(temporary.isValid());
         const QDir dir(temporary.path());
         WriteInputs(dir);
-        const ToolRun run = Tool(dir, c.arguments, c.input);
-        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        const ProcessRun run = Tool(dir, c.arguments, c.input);
+        EXPECT_EQ(run.exitCode, c.status) << run.err.toStdString();
         EXPECT_TRUE(c.out.isEmpty() ? run.out.isEmpty() : run.out.contains(c.out))
             << run.out.toStdString();
         EXPECT_TRUE(c.err.isEmpty() ? run.err.isEmpty() : run.err.contains(c.err))
@@ -312,8 +301,8 @@ TEST(RequestToolTest, ShowAlignsTheTableAndExportQuotesTheList) {
                    r.add(BytesOf(std::string("AB\0CD", 5)));
                }));
 
-    const ToolRun show = Tool(dir, {"show", "mixed.sac"});
-    EXPECT_EQ(show.status, 0);
+    const ProcessRun show = Tool(dir, {"show", "mixed.sac"});
+    EXPECT_EQ(show.exitCode, 0);
     EXPECT_EQ(show.out.toStdString(),
               "No.  Serial number  Quorin Plus  DMRA  ARC4  Roaming\n"
               "  1  A,1            yes          yes         yes\n"
@@ -321,8 +310,8 @@ TEST(RequestToolTest, ShowAlignsTheTableAndExportQuotesTheList) {
               "  3  R\\x07\\xFF      no           no          no\n"
               "  4  AB             no           no          no\n");
 
-    const ToolRun exported = Tool(dir, {"export", "mixed.sac"});
-    EXPECT_EQ(exported.status, 0);
+    const ProcessRun exported = Tool(dir, {"export", "mixed.sac"});
+    EXPECT_EQ(exported.exitCode, 0);
     EXPECT_EQ(exported.out.toStdString(), std::string("serial,quorin_plus,dmra_arc4,roaming\r\n"
                                                       "\"A,1\",yes,yes,yes\r\n"
                                                       "Äpfel-0123456,0x80,0xC1,0x00\r\n"
