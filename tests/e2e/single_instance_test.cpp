@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "GeneratedRequest.h"
+#include "support/RunProcess.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -40,12 +42,8 @@ protected:
     QProcess* start(const QString& folder = {}, const QStringList& arguments = {},
                     const QString& workingFolder = {}, Display display = Display::Offscreen) {
         auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        if (display == Display::None) {
-            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-                env.remove(name);
-        }
+        QProcessEnvironment env = tarnwick::test::EnvironmentWithoutDisplay();
+        if (display == Display::Offscreen) env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", folder.isEmpty() ? runtime_.path() : folder);
         env.insert("QT_LOGGING_RULES", "tarnwick.instance.info=true;tarnwick.open.info=true");
         p->setProcessEnvironment(env);
@@ -60,9 +58,9 @@ protected:
     void waitUntilListening() { waitForFile(runtime_.filePath("tarnwick.socket")); }
 
     static void waitForFile(const QString& path) {
-        QDeadlineTimer deadline(10000);
-        while (!QFile::exists(path) && !deadline.hasExpired()) QThread::msleep(20);
-        ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
+        ASSERT_TRUE(tarnwick::test::WaitUntil([&path] { return QFile::exists(path); },
+                                              std::chrono::seconds(10)))
+            << path.toStdString();
     }
 
     // QProcess learns that a process ended only while it waits.
