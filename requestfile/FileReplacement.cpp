@@ -4,7 +4,9 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -73,8 +75,15 @@ int CreateTemporary(FileCalls& calls, const std::string& file, mode_t permission
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     constexpr quint32 kLetterCount = sizeof kLetters - 1;
     constexpr int kAttempts = 100;
+    // The file's name and a dot and six letters, the name cut short where the whole would pass
+    // the longest name a folder holds.
+    constexpr std::size_t kSuffix = 7;
+    constexpr std::size_t kLongestName = NAME_MAX;
+    const std::size_t nameStart = file.rfind('/') + 1;  // 0 without a slash
+    const std::size_t nameLength = std::min(file.size() - nameStart, kLongestName - kSuffix);
+    const std::string stem = file.substr(0, nameStart + nameLength) + '.';
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        temporary = file + '.';
+        temporary = stem;
         for (int i = 0; i < 6; ++i) {
             temporary += kLetters[QRandomGenerator::global()->bounded(kLetterCount)];
         }

@@ -168,6 +168,27 @@ TEST(FileReplacementTest, SavesWholeThroughShortAndInterruptedWrites) {
     EXPECT_EQ(Entries(dir.path()), QStringList{"Licence.sac"});
 }
 
+// A name as long as a folder allows leaves no room for a temporary name made from it: the
+// temporary name is cut short instead, and the save still replaces the file whole.
+TEST(FileReplacementTest, SavesFilesWithTheLongestNames) {
+    for (const int length : {248, 249, 255}) {
+        for (const bool earlierFile : {true, false}) {
+            SCOPED_TRACE(testing::Message() << length << " bytes, earlier file " << earlierFile);
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString name = QString(length - 4, u'n') + ".sac";
+            const QString path = dir.filePath(name);
+            if (earlierFile) {
+                WriteBytes(path, kEarlier);
+            }
+
+            ASSERT_EQ(ReplaceFile(path, kRequest), FileError::None);
+            EXPECT_EQ(ReadBytes(path), kRequest);
+            EXPECT_EQ(Entries(dir.path()), QStringList{name});
+        }
+    }
+}
+
 // The folder is flushed after the rename, so a failure there comes back although the new file is
 // in place; a file system that cannot flush a folder (EINVAL) is no failure.
 TEST(FileReplacementTest, FolderFlushAfterTheRenameIsChecked) {
