@@ -18,13 +18,13 @@ void RadioRead::begin(std::int32_t handle) {
 std::optional<RadioRead::Result> RadioRead::tick() {
     ++ticks_;
     // The result is not needed: the reply check alone decides what the buffer holds.
-    link_.ReadMassStorage(handle_, receive_.data(), replyLength_);
+    link_.ReadMassStorage(handle_, receive_.data(), kReplyLength);
     if (ticks_ == kTimeoutTicks) {
         // The bytes of this poll are left unexamined.
         return timeOut();
     }
     const std::uint16_t frameLength =
-        PC_RX_RAP_COMMAND_CHECK(receive_.data(), IdentityReplyCode(step_), replyLength_);
+        PC_RX_RAP_COMMAND_CHECK(receive_.data(), IdentityReplyCode(step_), kReplyLength);
     // A frame too short for an identity payload counts as no reply.
     if (frameLength < kIdentityReplyFrameSize) {
         return std::nullopt;
@@ -45,7 +45,6 @@ void RadioRead::send() {
         Rap_Command_Package(frame.data(), IdentityQueryCommand(step_), nullptr, payloadLength);
     // A failed write shows up as a missing reply and runs into the timeouts.
     link_.WriteMassStorage(handle_, frame.data(), frameLength);
-    replyLength_ = kReplyLength;
 }
 
 std::optional<RadioRead::Result> RadioRead::timeOut() {

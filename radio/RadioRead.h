@@ -54,7 +54,6 @@ private:
     std::uint8_t advances_ = 0;
     std::uint16_t resends_ = 0;
     std::uint16_t ticks_ = 0;
-    std::uint16_t replyLength_ = kReplyLength;
     // Each poll asks for kReplyLength bytes.
     std::array<std::uint8_t, kFrameBufferSize> receive_{};
     static_assert(kReplyLength <= kFrameBufferSize);

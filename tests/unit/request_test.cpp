@@ -110,8 +110,15 @@ TEST(RequestTest, FeaturesAreStoredInTheRecordAndLoadGivesAWrittenRequest) {
     const SerialRecord listed = DescrambleRecord(written.table().records().back());
     EXPECT_TRUE(std::ranges::equal(SerialText(listed), BytesOf("LISTED")));
     // Out of range: nothing happens.
+    const RequestImage before = BuildRequestFile(written.table());
+    int outOfRangeChanges = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        &written, &Request::changed, [&outOfRangeChanges] { ++outOfRangeChanges; });
     written.setFeatures(-1, {true, true, true});
     written.setFeatures(kRequestCapacity, {true, true, true});
+    QObject::disconnect(counting);
+    EXPECT_EQ(BuildRequestFile(written.table()), before);
+    EXPECT_EQ(outOfRangeChanges, 0);
 
     Request opened;
     opened.add(BytesOf("UNWRITTEN"));
