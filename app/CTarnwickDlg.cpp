@@ -33,15 +33,15 @@
 #include "request/Request.h"
 #include "request/RequestListModel.h"
 #include "request/SerialEncoding.h"
-#include "requestfile/ListImport.h"
 #include "requestfile/RequestFileIo.h"
-#include "requestfile/SerialList.h"
-#include "requestfile/SerialListFile.h"
+#include "seriallist/ListExport.h"
+#include "seriallist/ListFile.h"
+#include "seriallist/ListFormat.h"
+#include "seriallist/ListImport.h"
 
 namespace tarnwick {
 namespace {
 
-constexpr int kReadTimerId = 1;
 constexpr int kReadTimerPeriodMs = 10;
 constexpr int kSerialEditLimit = 16;
 constexpr int kNumberColumnWidth = 40;
@@ -182,19 +182,19 @@ void CTarnwickDlg::routeEvents() {
     const auto onClick = [this](ControlId id, void (CTarnwickDlg::*handler)()) {
         connect(control<QAbstractButton>(id), &QAbstractButton::clicked, this, handler);
     };
-    onClick(IDC_ADD, &CTarnwickDlg::OnAdd);
-    onClick(IDC_READ, &CTarnwickDlg::OnRead);
-    onClick(IDC_DELETE, &CTarnwickDlg::OnDelete);
-    onClick(IDC_DELETE_ALL, &CTarnwickDlg::OnDeleteAll);
+    onClick(IDC_ADD, &CTarnwickDlg::onAdd);
+    onClick(IDC_READ, &CTarnwickDlg::onRead);
+    onClick(IDC_DELETE, &CTarnwickDlg::onDelete);
+    onClick(IDC_DELETE_ALL, &CTarnwickDlg::onDeleteAll);
     onClick(IDC_OPEN, &CTarnwickDlg::OpenRequest);
     onClick(IDC_GENERATE, &CTarnwickDlg::GenerateRequest);
-    for (ControlId id : kFeatureBoxIds) onClick(id, &CTarnwickDlg::OnFeatureBox);
-    onClick(IDC_MANUAL, &CTarnwickDlg::OnManualMethod);
-    onClick(IDC_READ_METHOD, &CTarnwickDlg::OnReadMethod);
+    for (ControlId id : kFeatureBoxIds) onClick(id, &CTarnwickDlg::onFeatureBox);
+    onClick(IDC_MANUAL, &CTarnwickDlg::onManualMethod);
+    onClick(IDC_READ_METHOD, &CTarnwickDlg::onReadMethod);
     confirmEdit_->installEventFilter(this);
     // Emitted once the view has updated its selection for the click.
-    connect(list_, &QAbstractItemView::clicked, this, &CTarnwickDlg::OnListClick);
-    connect(readTimer_, &QTimer::timeout, this, [this] { OnTimer(kReadTimerId); });
+    connect(list_, &QAbstractItemView::clicked, this, &CTarnwickDlg::onListClick);
+    connect(readTimer_, &QTimer::timeout, this, &CTarnwickDlg::onReadTick);
     connect(request_.get(), &Request::changed, this, &CTarnwickDlg::enableInputs);
     list_->installEventFilter(this);
 }
@@ -210,9 +210,9 @@ void CTarnwickDlg::initDialog() {
         addAction(action);
     };
     addMenuItem(QStringLiteral(u"Import serial numbers…"), QKeySequence(Qt::CTRL | Qt::Key_I),
-                &CTarnwickDlg::ImportList);
+                &CTarnwickDlg::chooseListToImport);
     addMenuItem(QStringLiteral(u"Export list…"), QKeySequence(Qt::CTRL | Qt::Key_E),
-                &CTarnwickDlg::ExportList);
+                &CTarnwickDlg::exportList);
     auto* separator = new QAction(this);
     separator->setSeparator(true);
     addAction(separator);
@@ -270,19 +270,19 @@ void CTarnwickDlg::setInputMethod(bool manual) {
     control(IDC_READ)->setEnabled(!manual);
 }
 
-void CTarnwickDlg::OnManualMethod() {
+void CTarnwickDlg::onManualMethod() {
     if (control<QRadioButton>(IDC_MANUAL)->isChecked()) setInputMethod(true);
 }
 
-void CTarnwickDlg::OnReadMethod() {
+void CTarnwickDlg::onReadMethod() {
     if (control<QRadioButton>(IDC_READ_METHOD)->isChecked()) setInputMethod(false);
 }
 
-void CTarnwickDlg::OnConfirmLostFocus() {
+void CTarnwickDlg::onConfirmLostFocus() {
     if (serialEdit_->text() != confirmEdit_->text()) showFixedMessage(kSerialsDiffer);
 }
 
-void CTarnwickDlg::OnAdd() {
+void CTarnwickDlg::onAdd() {
     const QString serial = serialEdit_->text();
     if (serial != confirmEdit_->text()) return showFixedMessage(kSerialsDiffer);
     if (serial.isEmpty()) return showFixedMessage(kSerialEmpty);
@@ -313,7 +313,7 @@ void CTarnwickDlg::selectRow(int row) {
         model_->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-void CTarnwickDlg::OnListClick() {
+void CTarnwickDlg::onListClick() {
     const QModelIndexList rows = list_->selectionModel()->selectedRows();
     if (rows.isEmpty()) return;
     const int first = std::min_element(rows.begin(), rows.end(), [](auto& a, auto& b) {
@@ -324,7 +324,7 @@ void CTarnwickDlg::OnListClick() {
     ShowFeatures(request_->table().slots()[first]);
 }
 
-void CTarnwickDlg::OnDelete() {
+void CTarnwickDlg::onDelete() {
     const QModelIndexList rows = list_->selectionModel()->selectedRows();
     if (model_->rowCount() == 0 || request_->count() == 0 || rows.isEmpty()) return;
     const int last = std::max_element(rows.begin(), rows.end(), [](auto& a, auto& b) {
@@ -340,7 +340,7 @@ void CTarnwickDlg::OnDelete() {
     ShowFeatures(request_->table().slots()[currentIndex_]);
 }
 
-void CTarnwickDlg::OnDeleteAll() {
+void CTarnwickDlg::onDeleteAll() {
     if (model_->rowCount() == 0 || request_->count() == 0) return;
     if (!context_.prompts.askOkCancel(languageText("MessageBox", "M052"), kDeleteAllCaption,
                                       Prompts::Icon::Question))
@@ -376,7 +376,7 @@ void CTarnwickDlg::StoreFeatures(int index) {
     request_->setFeatures(index, checked);
 }
 
-void CTarnwickDlg::OnFeatureBox() {
+void CTarnwickDlg::onFeatureBox() {
     if (currentIndex_ < 0 || currentIndex_ >= kRequestCapacity) return;
     StoreFeatures(currentIndex_);
 }
@@ -396,10 +396,14 @@ void CTarnwickDlg::GenerateRequest() {
 
 void CTarnwickDlg::OpenRequest() {
     const QString path = context_.prompts.openFileName(kOpenDialog);
-    if (!path.isEmpty()) openRequestFile(path);
+    if (!path.isEmpty()) loadRequestFile(path);
 }
 
-void CTarnwickDlg::openRequestFile(const QString& path) {
+QString CTarnwickDlg::openedPath() const {
+    return control<QLineEdit>(IDC_PATH)->text();
+}
+
+void CTarnwickDlg::loadRequestFile(const QString& path) {
     const RequestFileRead read = ReadRequestFile(path);
     switch (read.outcome) {
         case RequestFileRead::Outcome::Failed:
@@ -411,7 +415,7 @@ void CTarnwickDlg::openRequestFile(const QString& path) {
             break;
     }
     if (!confirmDiscard()) return;
-    request_->load(read.image);
+    request_->load(read.table);
     control<QLineEdit>(IDC_PATH)->setText(path);
     if (request_->count() == 0) return clearFeatureBoxes();
     currentIndex_ = 0;
@@ -428,35 +432,35 @@ void CTarnwickDlg::showFileError(FileError error, const QString& path) {
 
 // ---- Serial lists ------------------------------------------------------------------------------
 
-void CTarnwickDlg::ImportList() {
+void CTarnwickDlg::chooseListToImport() {
     const QString path = context_.prompts.openFileName(kListOpenDialog);
     if (!path.isEmpty()) importListFile(path);
 }
 
 void CTarnwickDlg::importListFile(const QString& path) {
-    const SerialListRead read = ReadSerialListFile(path);
+    const ListFileRead read = ReadListFile(path);
     if (read.error != FileError::None) return showFileError(read.error, path);
-    importList(read.bytes);
+    importListText(read.bytes);
 }
 
 void CTarnwickDlg::pasteList() {
     // A text longer than a list may be is cut to one unit more than that before it is
     // converted: its UTF-8 is then still too large, and the import refuses it.
     const QString text = QGuiApplication::clipboard()->text();
-    importList(text.first(std::min(text.size(), kMaxSerialListSize + 1)).toUtf8());
+    importListText(text.first(std::min(text.size(), kMaxListSize + 1)).toUtf8());
 }
 
-void CTarnwickDlg::importList(QByteArrayView list) {
-    const ImportReport report = ImportSerialList(*request_, list);
+void CTarnwickDlg::importListText(QByteArrayView list) {
+    const ImportReport report = ImportList(*request_, list);
     context_.prompts.message(ImportSummaryText(report), context_.messageCaption,
                              Prompts::Icon::Exclamation);
 }
 
-void CTarnwickDlg::ExportList() {
+void CTarnwickDlg::exportList() {
     const QString path = context_.prompts.saveFileName(kListSaveDialog);
     if (path.isEmpty()) return;
-    const SerialListExport exported = ExportSerialList(request_->table().records());
-    if (const FileError error = WriteSerialListFile(path, exported.text); error != FileError::None)
+    const ListExport exported = ExportList(request_->table().records());
+    if (const FileError error = WriteListFile(path, exported.text); error != FileError::None)
         return showFileError(error, path);
     if (const QString notes = ExportNotesText(exported); !notes.isEmpty())
         context_.prompts.message(notes, context_.messageCaption, Prompts::Icon::Exclamation);
@@ -464,7 +468,7 @@ void CTarnwickDlg::ExportList() {
 
 // ---- Radio read -------------------------------------------------------------------------------
 
-void CTarnwickDlg::OnRead() {
+void CTarnwickDlg::onRead() {
     // The open under way goes on; its end decides.
     if (openingLink_ || request_->full()) return;
     // A read still running from an earlier press ends here; the new open lets go of its link.
@@ -490,8 +494,7 @@ void CTarnwickDlg::onLinkOpened(std::int32_t handle) {
     readTimer_->start();
 }
 
-void CTarnwickDlg::OnTimer(int id) {
-    if (id != kReadTimerId) return;
+void CTarnwickDlg::onReadTick() {
     const auto result = radioRead_->tick();
     if (!result) return;
     // Stopped before anything is shown, so no tick can arrive while a message box is open.
@@ -573,8 +576,8 @@ void CTarnwickDlg::dropEvent(QDropEvent* event) {
     const QString path = DroppedFile(event->mimeData());
     if (path.isEmpty()) return;
     event->acceptProposedAction();
-    if (IsSerialListFileName(path)) return importListFile(path);
-    openRequestFile(path);
+    if (IsListFileName(path)) return importListFile(path);
+    loadRequestFile(path);
 }
 
 bool CTarnwickDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -590,7 +593,7 @@ bool CTarnwickDlg::eventFilter(QObject* watched, QEvent* event) {
         if (!confirming_ && reason != Qt::ActiveWindowFocusReason &&
             reason != Qt::PopupFocusReason) {
             confirming_ = true;
-            OnConfirmLostFocus();
+            onConfirmLostFocus();
             confirming_ = false;
         }
     }

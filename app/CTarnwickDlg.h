@@ -59,28 +59,34 @@ public:
     // Shows the table in the list and enables Add and Read while it has room.
     void Redisplay();
 
+    // The path of the request file last opened, as the window shows it; empty before the first.
+    QString openedPath() const;
+
     // Handlers of the dialog's events.
-    void OnAdd();
-    void OnRead();
-    void OnDelete();
-    void OnDeleteAll();
+    void onAdd();
+    void onRead();
+    void onDelete();
+    void onDeleteAll();
+    // Asks for a request file, then loads it.
     void OpenRequest();
-    // Opens a request file that the user chose or that came from outside (the command line,
+    // Loads the request file at path, chosen by the user or come from outside (the command line,
     // another start, a drop): the same checks, and the same question before it replaces
     // unwritten changes.
-    void openRequestFile(const QString& path);
+    void loadRequestFile(const QString& path);
     void GenerateRequest();
-    // Serial lists (requestfile/SerialList.h): Import adds a chosen list as Add would add each
-    // serial, then shows a summary; Export writes the request's records as a list.
-    void ImportList();
+    // Serial lists (seriallist/ListFormat.h): an import adds each serial of a list as Add would,
+    // then shows a summary; an export writes the request's records as a list.
+    void chooseListToImport();
     void importListFile(const QString& path);
-    void ExportList();
-    void OnListClick();
-    void OnFeatureBox();
-    void OnManualMethod();
-    void OnReadMethod();
-    void OnConfirmLostFocus();
-    void OnTimer(int id);
+    // Asks for a file name, then exports the list there.
+    void exportList();
+    void onListClick();
+    void onFeatureBox();
+    void onManualMethod();
+    void onReadMethod();
+    void onConfirmLostFocus();
+    // One tick of the running radio read.
+    void onReadTick();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -101,7 +107,7 @@ private:
     void StoreFeatures(int index);
     void clearFeatureBoxes();
     void showFileError(FileError error, const QString& path);
-    void importList(QByteArrayView list);
+    void importListText(QByteArrayView list);
     void pasteList();
     void setInputMethod(bool manual);
     // True when nothing unwritten would be lost, or the user agrees to lose it.

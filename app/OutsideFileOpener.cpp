@@ -1,14 +1,12 @@
 #include "app/OutsideFileOpener.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QLoggingCategory>
 #include <utility>
 
 #include "app/CTarnwickDlg.h"
-#include "app/ControlTable.h"
 #include "app/SingleInstance.h"
-#include "request/RequestTable.h"
+#include "request/Request.h"
 
 namespace tarnwick {
 namespace {
@@ -43,10 +41,9 @@ void OutsideFileOpener::openWhenFree() {
         return;
     }
     const QString path = std::exchange(waiting_, {});
-    dialog_.openRequestFile(path);
+    dialog_.loadRequestFile(path);
     qCInfo(lcOpen, "opened %s: the window shows %d records from %s", qPrintable(path),
-           int(dialog_.requestTable().count()),
-           qPrintable(FindControl<QLineEdit>(dialog_, IDC_PATH)->text()));
+           int(dialog_.request().count()), qPrintable(dialog_.openedPath()));
 }
 
 }  // namespace tarnwick

@@ -20,7 +20,7 @@
 #include <optional>
 
 #include "app/core/CommandLine.h"
-#include "requestfile/FileDescriptor.h"
+#include "files/FileDescriptor.h"
 
 namespace tarnwick {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "app/CTarnwickApp.h"
 #include "app/core/CommandLine.h"
-#include "requestfile/FileSizeSignal.h"
+#include "files/FileSizeSignal.h"
 
 int main(int argc, char* argv[]) {
     QStringList arguments;

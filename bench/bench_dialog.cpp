@@ -25,7 +25,7 @@ struct Dialog {
     void add(const QString& serial) {
         FindControl<QLineEdit>(dialog, IDC_SERIAL)->setText(serial);
         FindControl<QLineEdit>(dialog, IDC_CONFIRM)->setText(serial);
-        dialog.OnAdd();
+        dialog.onAdd();
     }
     void fill() {
         for (int i = 0; i < kRequestCapacity; ++i)
@@ -93,7 +93,7 @@ BENCHMARK(BM_Open1000)->Unit(benchmark::kMicrosecond);
 void BM_ImportList1000(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.csv"));
-    SaveFull(path, &CTarnwickDlg::ExportList);
+    SaveFull(path, &CTarnwickDlg::exportList);
     for (auto _ : state) {
         state.PauseTiming();
         auto d = std::make_unique<Dialog>();

@@ -6,10 +6,11 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "requestfile/ListImport.h"
 #include "requestfile/RequestFileIo.h"
-#include "requestfile/SerialList.h"
-#include "requestfile/SerialListFile.h"
+#include "seriallist/ListExport.h"
+#include "seriallist/ListFile.h"
+#include "seriallist/ListFormat.h"
+#include "seriallist/ListImport.h"
 
 using namespace tarnwick;
 
@@ -29,7 +30,7 @@ void BM_ImportIntoARequest1000(benchmark::State& state) {
     const QByteArray list = ListOf1000();
     for (auto _ : state) {
         Request request;
-        const ImportReport report = ImportSerialList(request, list);
+        const ImportReport report = ImportList(request, list);
         if (report.added != kRequestCapacity) state.SkipWithError("not all added");
     }
 }
@@ -39,13 +40,13 @@ void BM_CreateFromList1000(benchmark::State& state) {
     QTemporaryDir dir;
     const QString list = dir.filePath(QStringLiteral("list.csv"));
     const QString out = dir.filePath(QStringLiteral("out.sac"));
-    if (WriteSerialListFile(list, ListOf1000()) != FileError::None) {
+    if (WriteListFile(list, ListOf1000()) != FileError::None) {
         state.SkipWithError("the list was not written");
         return;
     }
     for (auto _ : state) {
         Request request;
-        ImportSerialList(request, ReadSerialListFile(list).bytes);
+        ImportList(request, ReadListFile(list).bytes);
         if (WriteRequestFile(out, BuildRequestFile(request.table())) != FileError::None) {
             state.SkipWithError("the request was not written");
         }
@@ -55,9 +56,9 @@ BENCHMARK(BM_CreateFromList1000)->Unit(benchmark::kMillisecond);
 
 void BM_Export1000(benchmark::State& state) {
     Request request;
-    ImportSerialList(request, ListOf1000());
+    ImportList(request, ListOf1000());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ExportSerialList(request.table().records()).text.size());
+        benchmark::DoNotOptimize(ExportList(request.table().records()).text.size());
     }
 }
 BENCHMARK(BM_Export1000)->Unit(benchmark::kMillisecond);

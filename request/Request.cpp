@@ -47,8 +47,8 @@ void Request::clear() {
     modified();
 }
 
-void Request::load(std::span<const std::uint8_t, kRequestImageSize> image) {
-    table_.loadFrom(image);
+void Request::load(const RequestTable& table) {
+    table_ = table;
     unwritten_ = false;
     Q_EMIT changed();
 }

@@ -44,8 +44,8 @@ public:
     // Removes record row (0 <= row < count()).
     void remove(int row);
     void clear();
-    // Replaces the request with an accepted request file's image: nothing is unwritten then.
-    void load(std::span<const std::uint8_t, kRequestImageSize> image);
+    // Replaces the request with the table of an accepted request file: nothing is unwritten then.
+    void load(const RequestTable& table);
     // The request has just been written as it is.
     void markWritten() { unwritten_ = false; }
 

@@ -9,25 +9,14 @@
 namespace tarnwick {
 
 inline constexpr std::uint16_t kRequestCapacity = 1000;
-inline constexpr std::size_t kRequestHeaderSize = 16;
-inline constexpr std::size_t kRequestImageSize =
-    kRequestHeaderSize + kRequestCapacity * kRecordSize;
 
-using RequestHeader = std::array<std::uint8_t, kRequestHeaderSize>;
-using RequestImage = std::array<std::uint8_t, kRequestImageSize>;
-
-// The record count a request header holds: bytes 8-9, little-endian, not checked.
-std::uint16_t HeaderCount(std::span<const std::uint8_t, kRequestHeaderSize> header);
-
-// The request being prepared: a 16-byte header whose bytes 8-9 hold the count (little-endian),
-// and 1000 slots of stored records. It is laid out like the request file, so the same store is
-// also the request's image: nothing needs mirroring after a change.
+// The request being prepared: the record count and 1000 slots of stored records. The request file
+// (requestfile/RequestFile.h) carries both as they are.
 class RequestTable {
 public:
-    std::uint16_t count() const;
-    bool full() const { return count() >= kRequestCapacity; }
+    std::uint16_t count() const { return count_; }
+    bool full() const { return count_ >= kRequestCapacity; }
 
-    const RequestHeader& header() const { return header_; }
     // All 1000 slots; those at and above count() are not part of the request.
     std::span<const SerialRecord, kRequestCapacity> slots() const { return slots_; }
     std::span<const SerialRecord> records() const { return std::span(slots_).first(count()); }
@@ -39,17 +28,13 @@ public:
     void remove(int row);
     // Replaces the record in slot index (0 <= index < 1000).
     void store(int index, const SerialRecord& stored);
-    // Count 0 and every slot byte zero; the rest of the header stays.
+    // Count 0 and every slot byte zero.
     void clear();
-
-    // The table in the request file's layout, and back. The caller has validated image.
-    void copyTo(std::span<std::uint8_t, kRequestImageSize> image) const;
-    void loadFrom(std::span<const std::uint8_t, kRequestImageSize> image);
+    // Replaces the table with count records (at most 1000) and all 1000 slots as they are.
+    void load(std::uint16_t count, std::span<const SerialRecord, kRequestCapacity> slots);
 
 private:
-    void setCount(std::uint16_t count);
-
-    RequestHeader header_{};
+    std::uint16_t count_ = 0;
     std::array<SerialRecord, kRequestCapacity> slots_{};
 };
 

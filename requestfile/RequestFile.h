@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -9,14 +10,24 @@
 namespace tarnwick {
 
 // The request file: a 16-byte header (UTF-16LE "SAC", a 16-bit zero, the record count as u16 LE,
-// six reserved zero bytes) followed by all 1000 slots of stored records, whatever the count. The
-// request image holds the same bytes in memory, so an accepted file becomes the image as it is.
-inline constexpr std::size_t kRequestFileSize = 32016;
-static_assert(kRequestFileSize == kRequestImageSize);
+// six reserved zero bytes) followed by all 1000 slots of stored records, whatever the count.
+inline constexpr std::size_t kRequestHeaderSize = 16;
+inline constexpr std::size_t kRequestFileSize = kRequestHeaderSize + kRequestCapacity * kRecordSize;
+static_assert(kRequestFileSize == 32016);
 
-// The file's bytes for the table: the header from the magic and the table's count only (never the
-// table's own header bytes), then the 1000 slots as they are.
+// A request file's bytes in memory.
+using RequestImage = std::array<std::uint8_t, kRequestFileSize>;
+
+// The record count a request file's header holds, not checked.
+std::uint16_t HeaderCount(std::span<const std::uint8_t, kRequestHeaderSize> header);
+
+// The file's bytes for the table: the magic, the table's count and reserved zeros, then the 1000
+// slots as they are.
 RequestImage BuildRequestFile(const RequestTable& table);
+
+// The table a request file holds: its count and its 1000 slots. The caller has checked the file
+// (RequestFileRefusalOf); a count above 1000 would be taken as 1000.
+RequestTable RequestTableOf(std::span<const std::uint8_t, kRequestFileSize> file);
 
 // Why a file is not a request file: the check that refused it, in the order they run.
 enum class RequestFileRefusal {

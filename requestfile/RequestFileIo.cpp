@@ -6,9 +6,9 @@
 #include <array>
 #include <cerrno>
 
-#include "requestfile/FileDescriptor.h"
-#include "requestfile/FileReading.h"
-#include "requestfile/FileReplacement.h"
+#include "files/FileDescriptor.h"
+#include "files/FileReading.h"
+#include "files/FileReplacement.h"
 
 namespace tarnwick {
 namespace {
@@ -63,13 +63,13 @@ RequestFileRead ReadRequestFile(const QString& path) {
     // The bytes read are judged, not the size looked up before: the file may have changed since.
     RequestFileRead read{Judged(RequestFileRefusalOf(start.bytes.size(), start.bytes))};
     if (read.outcome == Outcome::Accepted) {
-        std::copy(start.bytes.begin(), start.bytes.end(), read.image.begin());
+        read.table = RequestTableOf(start.bytes.first<kRequestFileSize>());
     }
     return read;
 }
 
 RequestFileCheck CheckRequestFile(const QString& path) {
-    RequestHeader header{};
+    std::array<std::uint8_t, kRequestHeaderSize> header{};
     const FileStart start = ReadStart(path, header);
     if (start.status.outcome != Outcome::Accepted) {
         return {start.status};

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "files/FileError.h"
 #include "request/RequestTable.h"
-#include "requestfile/FileError.h"
 #include "requestfile/RequestFile.h"
 
 namespace tarnwick {
@@ -20,14 +20,14 @@ struct RequestFileStatus {
 };
 
 struct RequestFileRead : RequestFileStatus {
-    RequestImage image{};  // the file's bytes when Accepted
+    RequestTable table{};  // the file's request when Accepted
 };
 
 struct RequestFileCheck : RequestFileStatus {
     std::uint16_t count = 0;  // the header's record count when Accepted
 };
 
-// Reads the request file at path. Changes nothing else: the caller commits an accepted image.
+// Reads the request file at path. Changes nothing else: the caller commits an accepted table.
 // Reads at most 32017 bytes whatever the file's size, and refuses anything but a regular file
 // without reading it.
 RequestFileRead ReadRequestFile(const QString& path);
@@ -36,7 +36,7 @@ RequestFileRead ReadRequestFile(const QString& path);
 // the header is read, so that many files are checked at the cost of looking them up.
 RequestFileCheck CheckRequestFile(const QString& path);
 
-// Writes bytes to path as ReplaceFile (requestfile/FileReplacement.h) does: whole or not at all,
+// Writes bytes to path as ReplaceFile (files/FileReplacement.h) does: whole or not at all,
 // unless the folder lets only the existing file itself be written. Returns None on success.
 FileError WriteRequestFile(const QString& path,
                            std::span<const std::uint8_t, kRequestFileSize> bytes);

@@ -92,9 +92,7 @@ ProcessRun Tool(const QDir& dir, const QStringList& arguments, const QByteArray&
 RequestTable Opened(const QString& path) {
     const RequestFileRead read = ReadRequestFile(path);
     EXPECT_EQ(read.outcome, RequestFileStatus::Outcome::Accepted) << path.toStdString();
-    RequestTable table;
-    if (read.outcome == RequestFileStatus::Outcome::Accepted) table.loadFrom(read.image);
-    return table;
+    return read.table;
 }
 
 TEST(RequestToolTest, EachCommandEndsWithItsExitStatus) {

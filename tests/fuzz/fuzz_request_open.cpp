@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!IsValidRequestFile(candidate)) {
         return 0;
     }
-    RequestTable table;
-    table.loadFrom(candidate.first<kRequestFileSize>());
+    const RequestTable table = RequestTableOf(candidate.first<kRequestFileSize>());
     for (const SerialRecord& stored : table.records()) {
         const SerialRecord plain = DescrambleRecord(stored);
         if (SerialText(plain).size() > kSerialSize || ScrambleRecord(plain) != stored) {

@@ -7,8 +7,9 @@
 #include <cstdint>
 
 #include "request/Request.h"
-#include "requestfile/ListImport.h"
-#include "requestfile/SerialList.h"
+#include "seriallist/ListExport.h"
+#include "seriallist/ListFormat.h"
+#include "seriallist/ListImport.h"
 
 // Serials convert as typed text does in a UTF-8 locale, so multibyte text reaches the request.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -20,19 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace tarnwick;
     const QByteArrayView list(data, static_cast<qsizetype>(size));
     Request request;
-    const ImportReport report = ImportSerialList(request, list);
+    const ImportReport report = ImportList(request, list);
     const auto lines = static_cast<int>(std::count(list.begin(), list.end(), '\n') +
                                         std::count(list.begin(), list.end(), '\r') + 1);
     if (report.added != request.count() ||
-        !std::ranges::is_sorted(report.refused, {}, &RefusedLine::line) ||
-        std::ranges::any_of(report.refused, [lines](const RefusedLine& r) {
+        !std::ranges::is_sorted(report.refused, {}, &RefusedRow::line) ||
+        std::ranges::any_of(report.refused, [lines](const RefusedRow& r) {
             return r.line < 1 || r.line > lines;
         })) {
         __builtin_trap();
     }
     Request imported;
-    const ImportReport again =
-        ImportSerialList(imported, ExportSerialList(request.table().records()).text);
+    const ImportReport again = ImportList(imported, ExportList(request.table().records()).text);
     if (!again.refused.empty() ||
         !std::ranges::equal(imported.table().records(), request.table().records())) {
         __builtin_trap();

@@ -187,7 +187,7 @@ void MainDialogTest::confirmationDoesNotComeBackWhenABoxTakesTheFocus() {
     confirm->setText(QStringLiteral("A2"));
     confirm->setFocus();
 
-    dialog.OnAdd();  // its box takes the focus from the confirm edit
+    dialog.onAdd();  // its box takes the focus from the confirm edit
     QCOMPARE(prompts.shown.size(), 1);
     QVERIFY(confirm->hasFocus());
     QTest::keyClick(confirm, Qt::Key_Tab);

@@ -41,12 +41,10 @@ void RadioReadDialogTest::readAppendsTheRadiosSerial() {
     QVERIFY(!f.control(IDC_READ)->isEnabled());
     QCOMPARE(f.link.enums, 1);
     QCOMPARE(f.link.sent, std::vector<std::uint16_t>{IdentityQueryCommand(kFirstReadStep)});
-    f.dialog->OnTimer(1);
+    f.dialog->onReadTick();
     QCOMPARE(f.dialog->requestTable().count(), 0);
     f.link.reply = IdentityReplyFrame("TOLVEK", "RADIO-77");
-    f.dialog->OnTimer(2);  // not the read's timer
-    QCOMPARE(f.dialog->requestTable().count(), 0);
-    f.dialog->OnTimer(1);
+    f.dialog->onReadTick();
     QCOMPARE(f.serials(), QStringList{"RADIO-77"});
     QVERIFY(!f.dialog->isReading());
     QVERIFY(f.control(IDC_READ)->isEnabled());
@@ -84,7 +82,7 @@ void RadioReadDialogTest::serialThatCannotBeTakenShowsWhyAfterTheTimerStopped() 
         readingUnderTheBox.append(f.dialog->isReading());
         readEnabledUnderTheBox.append(f.control(IDC_READ)->isEnabled());
     };
-    f.dialog->OnTimer(1);
+    f.dialog->onReadTick();
     QCOMPARE(f.prompts.takeTexts(), QStringList{text});
     QCOMPARE(readingUnderTheBox, QList<bool>{false});
     // Read comes back only once the box is closed.
@@ -125,7 +123,7 @@ void RadioReadDialogTest::slowOpenLeavesTheDialogResponsive() {
     DialogFixture f;
     f.control<QAbstractButton>(IDC_READ_METHOD)->click();
     f.link.holdOpen();
-    f.dialog->OnRead();
+    f.dialog->onRead();
     // Back at once, with the open still under way and Read disabled meanwhile.
     QVERIFY(f.dialog->isOpeningLink());
     QVERIFY(!f.control(IDC_READ)->isEnabled());
@@ -135,7 +133,7 @@ void RadioReadDialogTest::slowOpenLeavesTheDialogResponsive() {
     QCOMPARE(f.serials(), QStringList{"TYPED-1"});
     // A second press while the open runs starts nothing more.
     f.control<QAbstractButton>(IDC_READ_METHOD)->click();
-    f.dialog->OnRead();
+    f.dialog->onRead();
     f.link.releaseOpen();
     QVERIFY(QTest::qWaitFor([&] { return f.dialog->isReading(); }));
     QCOMPARE(f.link.opens, 1);
@@ -146,7 +144,7 @@ void RadioReadDialogTest::readPressedAgainDuringAReadStartsAfresh() {
     DialogFixture f;
     f.control<QAbstractButton>(IDC_READ_METHOD)->click();
     QVERIFY(f.read());
-    for (int tick = 0; tick < 15; ++tick) f.dialog->OnTimer(1);
+    for (int tick = 0; tick < 15; ++tick) f.dialog->onReadTick();
     QCOMPARE(f.link.sent.size(), 2u);
     f.link.openResult = RadioLink::kNoLink;
     f.control<QAbstractButton>(IDC_MANUAL)->click();

@@ -233,7 +233,7 @@ void RequestFileTest::rejectedFileChangesNothing() {
     QCOMPARE(f.prompts.shown[0].caption, QStringLiteral("ZOR Halvard"));
     QCOMPARE(f.prompts.shown[0].icon, Prompts::Icon::Exclamation);
     QCOMPARE(f.serials(), (QStringList{"KEEP-1", "KEEP-2"}));
-    QCOMPARE(f.dialog->requestTable().header(), before.header());
+    QCOMPARE(f.dialog->requestTable().count(), before.count());
     for (int i = 0; i < kRequestCapacity; ++i)
         QCOMPARE(f.dialog->requestTable().slots()[i], before.slots()[i]);
     QCOMPARE(f.dialog->currentIndex(), 1);

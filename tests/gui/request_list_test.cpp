@@ -56,7 +56,7 @@ void RequestListTest::addRefusesWithTheFixedMessages() {
     // The confirmation also runs when the confirm edit merely loses the focus.
     f.control<QLineEdit>(IDC_SERIAL)->setText("abc");
     f.control<QLineEdit>(IDC_CONFIRM)->setText("abC");
-    f.dialog->OnConfirmLostFocus();
+    f.dialog->onConfirmLostFocus();
     QCOMPARE(f.prompts.shown.last().text, kDiffer);
     QCOMPARE(f.prompts.shown.last().caption, QStringLiteral("Tarnwick"));
     QCOMPARE(f.prompts.shown.last().icon, Prompts::Icon::Exclamation);
@@ -109,7 +109,7 @@ void RequestListTest::deleteRemovesTheLastSelectedRow() {
     for (int i = 0; i < 9; ++i) f.add(QStringLiteral("S%1").arg(i));
     f.clickRows({2, 5, 7});
     QCOMPARE(f.dialog->currentIndex(), 2);
-    f.dialog->OnDelete();
+    f.dialog->onDelete();
     QCOMPARE(f.serials(), (QStringList{"S0", "S1", "S2", "S3", "S4", "S5", "S6", "S8"}));
     QCOMPARE(f.list()->model()->index(7, 0).data().toString(), QStringLiteral("8"));
     // The old last slot keeps its bytes; it is no longer part of the request.
@@ -125,17 +125,17 @@ void RequestListTest::deleteOfTheLastRowClearsItsSlotAndTheBoxes() {
     f.add("A");
     f.add("B");
     f.clickRows({1});
-    f.dialog->OnDelete();
+    f.dialog->onDelete();
     QCOMPARE(f.serials(), QStringList{"A"});
     QCOMPARE(f.dialog->requestTable().slots()[1], SerialRecord{});
     QCOMPARE(f.dialog->currentIndex(), 0);
     QCOMPARE(f.list()->selectionModel()->selectedRows().first().row(), 0);
     f.clickRows({0});
-    f.dialog->OnDelete();
+    f.dialog->onDelete();
     QCOMPARE(f.dialog->requestTable().count(), 0);
     QCOMPARE(f.dialog->currentIndex(), -1);
     QVERIFY(!f.box(0)->isEnabled() && !f.box(1)->isEnabled() && !f.box(2)->isEnabled());
-    f.dialog->OnDelete();  // nothing left: nothing happens
+    f.dialog->onDelete();  // nothing left: nothing happens
     QCOMPARE(f.dialog->requestTable().count(), 0);
 }
 
@@ -145,7 +145,7 @@ void RequestListTest::deleteBeforeAnyRowWasPickedShowsNothing() {
     f.add("B");
     f.list()->selectionModel()->select(f.list()->model()->index(0, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    f.dialog->OnDelete();
+    f.dialog->onDelete();
     QCOMPARE(f.serials(), QStringList{"B"});
     QCOMPARE(f.dialog->currentIndex(), -1);
     QVERIFY(!f.box(0)->isEnabled());
@@ -154,16 +154,16 @@ void RequestListTest::deleteBeforeAnyRowWasPickedShowsNothing() {
 
 void RequestListTest::deleteAllAsksFirst() {
     DialogFixture f;
-    f.dialog->OnDeleteAll();  // empty: no question
+    f.dialog->onDeleteAll();  // empty: no question
     QCOMPARE(f.prompts.shown.size(), 0);
     f.add("A");
     f.add("B");
     f.clickRows({1});
     f.prompts.okCancelAnswers = {false, true};
-    f.dialog->OnDeleteAll();
+    f.dialog->onDeleteAll();
     QCOMPARE(f.serials(), (QStringList{"A", "B"}));
     QVERIFY(f.box(0)->isEnabled());
-    f.dialog->OnDeleteAll();
+    f.dialog->onDeleteAll();
     QCOMPARE(f.serials(), QStringList());
     QCOMPARE(f.dialog->requestTable().slots()[0], SerialRecord{});
     QCOMPARE(f.dialog->currentIndex(), 0);
@@ -185,7 +185,7 @@ void RequestListTest::tableFullDisablesAddAndRead() {
     f.add("one more");  // the handler itself stores nothing beyond the table
     QCOMPARE(f.dialog->requestTable().count(), 1000);
     f.clickRows({999});
-    f.dialog->OnDelete();
+    f.dialog->onDelete();
     QCOMPARE(Enabled(f, {IDC_ADD, IDC_READ, IDC_MANUAL, IDC_READ_METHOD}),
              (QList<bool>{true, true, true, true}));
 }

@@ -87,7 +87,7 @@ void SerialListDialogTest::importAddsTheListAndSummarises() {
     QVERIFY(!f.dialog->hasUnsavedChanges());
 
     f.prompts.openAnswers = {path("list.csv")};
-    f.dialog->ImportList();
+    f.dialog->chooseListToImport();
     QCOMPARE(f.serials(), (QStringList{"TYPED", "A", "B"}));
     QCOMPARE(SlotsOfRow(f, 1), (FeatureSlots{0x40, 0xFF, 0xFF}));
     QCOMPARE(SlotsOfRow(f, 2), (FeatureSlots{0xFF, 0x41, 0x82}));
@@ -99,7 +99,7 @@ void SerialListDialogTest::importAddsTheListAndSummarises() {
 
     // A list that cannot be read is named as a file the dialog cannot read.
     f.prompts.openAnswers = {path("missing.csv")};
-    f.dialog->ImportList();
+    f.dialog->chooseListToImport();
     QCOMPARE(f.prompts.takeTexts(), QStringList{path("missing.csv") + " was not found."});
     QCOMPARE(f.serials().size(), 3);
 }
@@ -110,7 +110,7 @@ void SerialListDialogTest::importStopsAtTheThousandthRecord() {
     WriteBytes(path("long.txt"), list);
     DialogFixture f;
     f.prompts.openAnswers = {path("long.txt")};
-    f.dialog->ImportList();
+    f.dialog->chooseListToImport();
     QCOMPARE(f.dialog->requestTable().count(), kRequestCapacity);
     QCOMPARE(f.serials().size(), kRequestCapacity);
     QCOMPARE(f.serials().back(), QStringLiteral("SN-999"));
@@ -174,12 +174,12 @@ void SerialListDialogTest::exportThenImportGivesTheGeneratedFileBack() {
     QCOMPARE(SlotsOfRow(typed, 0), (FeatureSlots{0x40, 0xFF, 0x42}));
     typed.prompts.saveAnswers = {path("typed.sac"), path("list.csv")};
     typed.dialog->GenerateRequest();
-    typed.dialog->ExportList();
+    typed.dialog->exportList();
     QVERIFY(typed.prompts.shown.isEmpty());
 
     DialogFixture imported;
     imported.prompts.openAnswers = {path("list.csv")};
-    imported.dialog->ImportList();
+    imported.dialog->chooseListToImport();
     QCOMPARE(imported.serials(), typed.serials());
     imported.prompts.saveAnswers = {path("imported.sac")};
     imported.dialog->GenerateRequest();
@@ -202,14 +202,14 @@ void SerialListDialogTest::exportSaysWhatTheListCannotCarry() {
     f.prompts.openAnswers = {path("slots.sac")};
     f.dialog->OpenRequest();
     f.prompts.saveAnswers = {path("slots.csv"), dir_.path()};
-    f.dialog->ExportList();
+    f.dialog->exportList();
     QCOMPARE(ReadBytes(path("slots.csv")),
              BytesOf("serial,quorin_plus,dmra_arc4,roaming\r\nSLOT5,no,no,no\r\n"));
     QCOMPARE(f.prompts.takeTexts(),
              QStringList{QStringLiteral("1 record(s) have feature slots 3-15 set, which a serial "
                                         "list does not carry; they are exported without them.")});
     // A folder is not replaced by a list.
-    f.dialog->ExportList();
+    f.dialog->exportList();
     QCOMPARE(f.prompts.takeTexts(),
              QStringList{dir_.path() + " is a folder. Choose a file name for the request."});
 }

@@ -15,9 +15,9 @@
 #include <limits>
 #include <vector>
 
-#include "requestfile/FileCalls.h"
-#include "requestfile/FileError.h"
-#include "requestfile/FileReplacement.h"
+#include "files/FileCalls.h"
+#include "files/FileError.h"
+#include "files/FileReplacement.h"
 #include "support/Bytes.h"
 #include "support/FileBytes.h"
 

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "files/FileError.h"
+#include "files/FileSizeSignal.h"
 #include "request/FeatureSelection.h"
 #include "request/RequestTable.h"
 #include "request/SerialRecord.h"
-#include "requestfile/FileError.h"
-#include "requestfile/FileSizeSignal.h"
 #include "requestfile/RequestFile.h"
 #include "requestfile/RequestFileIo.h"
 #include "support/FileBytes.h"
@@ -109,8 +109,10 @@ TEST(RequestFileTest, AcceptsOnlyRequestFilesAndNamesTheRefusalHoweverChecked) {
         EXPECT_EQ(read.refusal, candidate.refusal);
         EXPECT_EQ(read.error, FileError::None);
         if (accepted) {
-            EXPECT_TRUE(
-                std::equal(read.image.begin(), read.image.end(), bytes.begin(), bytes.end()));
+            EXPECT_EQ(read.table.count(), candidate.count);
+            const RequestImage slots = BuildRequestFile(read.table);
+            EXPECT_TRUE(std::equal(slots.begin() + kRequestHeaderSize, slots.end(),
+                                   bytes.begin() + kRequestHeaderSize, bytes.end()));
         }
         const RequestFileCheck check = CheckRequestFile(path);
         EXPECT_EQ(check.outcome, expected);
@@ -156,19 +158,54 @@ TEST(RequestFileTest, EveryRefusalHasItsOwnText) {
                                                "no request file magic at offsets 0-7"}));
 }
 
+// Open then Generate: the count and all 1000 slots come back as they were, and a record added in
+// between lands after the count, which grows in bytes 8-9.
+TEST(RequestFileTest, OpenThenGenerateCarriesTheCountAndAllSlots) {
+    Bytes source(kRequestFileSize);
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        source[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    }
+    std::copy(std::begin(kMagic), std::end(kMagic), source.begin());
+    SetCount(source, 300);
+    std::fill(source.begin() + 10, source.begin() + kRequestHeaderSize, 0);
+
+    RequestTable table = RequestTableOf(
+        std::span<const std::uint8_t, kRequestFileSize>(source.data(), source.size()));
+    EXPECT_EQ(table.count(), 300);
+    EXPECT_EQ(table.slots()[999][31], source[kRequestFileSize - 1]);
+    const RequestImage copy = BuildRequestFile(table);
+    EXPECT_TRUE(std::ranges::equal(copy, source));
+
+    const SerialRecord added = RecordOf("ADDED");
+    EXPECT_TRUE(table.append(added));
+    const RequestImage grown = BuildRequestFile(table);
+    EXPECT_EQ(grown[8], 0x2D);
+    EXPECT_EQ(grown[9], 0x01);
+    EXPECT_TRUE(std::equal(added.begin(), added.end(),
+                           grown.begin() + kRequestHeaderSize + 300 * kRecordSize));
+}
+
+TEST(RequestFileTest, AFullTableWritesItsCountLittleEndian) {
+    RequestTable table;
+    while (table.append(RecordOf("X"))) {
+    }
+    const RequestImage file = BuildRequestFile(table);
+    EXPECT_EQ(file[8], 0xE8);
+    EXPECT_EQ(file[9], 0x03);
+}
+
 TEST(RequestFileTest, GenerateOfAnEmptyTableIsMagicCountZeroAndZeroSlots) {
     RequestImage expected{};
     std::copy(std::begin(kMagic), std::end(kMagic), expected.begin());
     EXPECT_EQ(BuildRequestFile(RequestTable{}), expected);
 }
 
-// The table's own header is never copied: an opened file's reserved bytes or a header that the
-// table never had do not reach the generated file.
+// An opened file's reserved bytes do not reach the generated file.
 TEST(RequestFileTest, GenerateBuildsTheHeaderFromMagicAndCountOnly) {
     Bytes opened = ThreeRecordRequest();
     std::fill(opened.begin() + 10, opened.begin() + 16, 0xA5);
-    RequestTable table;
-    table.loadFrom(std::span<const std::uint8_t, kRequestImageSize>(opened.data(), opened.size()));
+    const RequestTable table = RequestTableOf(
+        std::span<const std::uint8_t, kRequestFileSize>(opened.data(), opened.size()));
 
     const RequestImage generated = BuildRequestFile(table);
     EXPECT_TRUE(std::equal(generated.begin(), generated.begin() + 10, opened.begin()));
@@ -198,8 +235,7 @@ TEST(RequestFileTest, GenerateThenOpenGivesBackTheTable) {
 
     const RequestFileRead read = ReadRequestFile(path);
     ASSERT_EQ(read.outcome, Outcome::Accepted);
-    RequestTable opened;
-    opened.loadFrom(read.image);
+    const RequestTable& opened = read.table;
     EXPECT_EQ(opened.count(), table.count());
     EXPECT_TRUE(std::ranges::equal(opened.slots(), table.slots()));
 }

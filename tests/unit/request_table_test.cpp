@@ -28,8 +28,6 @@ TEST(RequestTable, AppendsUpToTheCapacityThenRefuses) {
     auto table = TableWith(kRequestCapacity);
     EXPECT_TRUE(table.full());
     EXPECT_EQ(table.count(), kRequestCapacity);
-    EXPECT_EQ(table.header()[8], 0xE8);
-    EXPECT_EQ(table.header()[9], 0x03);
 
     EXPECT_FALSE(table.append(Numbered(5000)));
     EXPECT_EQ(table.count(), kRequestCapacity);
@@ -58,8 +56,7 @@ TEST(RequestTable, RemovingAMiddleRowShiftsTheRestAndLeavesTheOldLastSlot) {
 
 TEST(RequestTable, IndexesOutsideTheTableChangeNothing) {
     auto table = TableWith(3);
-    RequestImage before;
-    table.copyTo(before);
+    const RequestTable before = table;
 
     const struct {
         const char* name;
@@ -73,9 +70,8 @@ TEST(RequestTable, IndexesOutsideTheTableChangeNothing) {
     for (const auto& c : cases) {
         // Debug builds stop at the broken call; release builds must make it a no-op.
         EXPECT_DEBUG_DEATH(c.act(table), "") << c.name;
-        RequestImage after;
-        table.copyTo(after);
-        EXPECT_EQ(after, before) << c.name;
+        EXPECT_EQ(table.count(), before.count()) << c.name;
+        EXPECT_TRUE(std::ranges::equal(table.slots(), before.slots())) << c.name;
     }
 }
 
@@ -89,39 +85,9 @@ TEST(RequestTable, StoreReplacesOneSlotAndKeepsTheCount) {
     EXPECT_EQ(table.slots()[0], Numbered(0));
 }
 
-TEST(RequestTable, ImageRoundTripCarriesHeaderCountAndAllSlots) {
-    RequestImage source;
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        source[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
-    }
-    source[8] = 0x2C;  // 300
-    source[9] = 0x01;
-
-    RequestTable table;
-    table.loadFrom(source);
-    EXPECT_EQ(table.count(), 300);
-    EXPECT_EQ(table.slots()[999][31], source[kRequestImageSize - 1]);
-
-    RequestImage copy;
-    table.copyTo(copy);
-    EXPECT_EQ(copy, source);
-
-    const SerialRecord added = Numbered(1);
-    EXPECT_TRUE(table.append(added));
-    table.copyTo(copy);
-    EXPECT_EQ(copy[8], 0x2D);
-    EXPECT_EQ(copy[9], 0x01);
-    EXPECT_TRUE(std::equal(added.begin(), added.end(),
-                           copy.begin() + kRequestHeaderSize + 300 * kRecordSize));
-}
-
-TEST(RequestTable, ClearZeroesCountAndSlotsButKeepsTheRestOfTheHeader) {
-    RequestImage image;
-    image.fill(0x5C);
-    image[8] = 4;
-    image[9] = 0;
-    RequestTable table;
-    table.loadFrom(image);
+TEST(RequestTable, ClearZeroesCountAndSlots) {
+    auto table = TableWith(4);
+    table.store(999, Numbered(9));
 
     table.clear();
     EXPECT_EQ(table.count(), 0);
@@ -129,11 +95,19 @@ TEST(RequestTable, ClearZeroesCountAndSlotsButKeepsTheRestOfTheHeader) {
     for (const SerialRecord& slot : table.slots()) {
         ASSERT_EQ(slot, SerialRecord{});
     }
-    RequestHeader expected;
-    expected.fill(0x5C);
-    expected[8] = 0;
-    expected[9] = 0;
-    EXPECT_EQ(table.header(), expected);
+}
+
+TEST(RequestTable, LoadTakesTheCountAndAllSlots) {
+    std::array<SerialRecord, kRequestCapacity> slots;
+    for (int i = 0; i < kRequestCapacity; ++i) slots[i] = Numbered(i);
+    RequestTable table;
+    table.load(300, slots);
+    EXPECT_EQ(table.count(), 300);
+    EXPECT_TRUE(std::ranges::equal(table.slots(), slots));
+
+    EXPECT_TRUE(table.append(Numbered(7000)));
+    EXPECT_EQ(table.count(), 301);
+    EXPECT_EQ(table.slots()[300], Numbered(7000));
 }
 
 }  // namespace

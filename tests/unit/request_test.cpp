@@ -52,7 +52,7 @@ TEST(RequestTest, AddAppliesTheRulesInOrderEmptyDuplicateFull) {
         if (added) {
             EXPECT_EQ(request.table().records().back(), RecordOf(c.serial));
         } else {
-            EXPECT_EQ(request.table().header(), before.header());
+            EXPECT_EQ(request.count(), before.count());
             EXPECT_TRUE(std::ranges::equal(request.table().slots(), before.slots()));
         }
     }
@@ -124,7 +124,7 @@ TEST(RequestTest, FeaturesAreStoredInTheRecordAndLoadGivesAWrittenRequest) {
     opened.add(BytesOf("UNWRITTEN"));
     int changes = 0;
     QObject::connect(&opened, &Request::changed, [&changes] { ++changes; });
-    opened.load(BuildRequestFile(written.table()));
+    opened.load(written.table());
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(opened.hasUnwrittenChanges());
     EXPECT_TRUE(std::ranges::equal(opened.table().slots(), written.table().slots()));

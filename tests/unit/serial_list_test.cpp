@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "request/Request.h"
-#include "requestfile/ListImport.h"
 #include "requestfile/RequestFile.h"
-#include "requestfile/SerialList.h"
+#include "seriallist/ListExport.h"
+#include "seriallist/ListFormat.h"
+#include "seriallist/ListImport.h"
 #include "support/RecordBytes.h"
 
 namespace tarnwick {
@@ -37,37 +38,37 @@ TEST_F(SerialListTest, RefusedLinesNameTheirReason) {
         const char* name;
         QByteArray list;
         int added;
-        std::vector<RefusedLine> refused;
+        std::vector<RefusedRow> refused;
     } cases[] = {
-        {"empty line", "A\n\nB\n", 2, {{2, ListRefusal::Empty}}},
-        {"serial the request holds", "TAKEN\n", 0, {{1, ListRefusal::Duplicate}}},
-        {"serial twice in the list", "A\nB\nA\n", 2, {{3, ListRefusal::Duplicate}}},
-        {"17 bytes", "0123456789ABCDEFG\n", 0, {{1, ListRefusal::TooLong}}},
-        {"9 two-byte characters", "ÄÄÄÄÄÄÄÄÄ\n", 0, {{1, ListRefusal::TooLong}}},
-        {"a NUL character", QByteArray("A\0B\n", 4), 0, {{1, ListRefusal::NotRepresentable}}},
-        {"not UTF-8", "A\n\xFF\xFE\n", 1, {{2, ListRefusal::NotUtf8}}},
-        {"UTF-8 cut off", "\xC3\n", 0, {{1, ListRefusal::NotUtf8}}},
-        {"feature word", "A,maybe\n", 0, {{1, ListRefusal::BadFeature}}},
-        {"feature prefix alone", "A,no,0x\n", 0, {{1, ListRefusal::BadFeature}}},
-        {"feature above a byte", "A,0x100\n", 0, {{1, ListRefusal::BadFeature}}},
-        {"feature not hex", "A,no,no,0xG1\n", 0, {{1, ListRefusal::BadFeature}}},
-        {"feature as a decimal", "A,64\n", 0, {{1, ListRefusal::BadFeature}}},
-        {"five fields", "A,no,no,no,no\n", 0, {{1, ListRefusal::TooManyFields}}},
-        {"text after a closing quote", "\"A\"x,no\nB\n", 1, {{1, ListRefusal::BadQuoting}}},
-        {"quote that never closes", "A\n\"B\nC\nD\n", 3, {{2, ListRefusal::BadQuoting}}},
+        {"empty line", "A\n\nB\n", 2, {{2, RowRefusal::Empty}}},
+        {"serial the request holds", "TAKEN\n", 0, {{1, RowRefusal::Duplicate}}},
+        {"serial twice in the list", "A\nB\nA\n", 2, {{3, RowRefusal::Duplicate}}},
+        {"17 bytes", "0123456789ABCDEFG\n", 0, {{1, RowRefusal::TooLong}}},
+        {"9 two-byte characters", "ÄÄÄÄÄÄÄÄÄ\n", 0, {{1, RowRefusal::TooLong}}},
+        {"a NUL character", QByteArray("A\0B\n", 4), 0, {{1, RowRefusal::NotRepresentable}}},
+        {"not UTF-8", "A\n\xFF\xFE\n", 1, {{2, RowRefusal::NotUtf8}}},
+        {"UTF-8 cut off", "\xC3\n", 0, {{1, RowRefusal::NotUtf8}}},
+        {"feature word", "A,maybe\n", 0, {{1, RowRefusal::BadFeature}}},
+        {"feature prefix alone", "A,no,0x\n", 0, {{1, RowRefusal::BadFeature}}},
+        {"feature above a byte", "A,0x100\n", 0, {{1, RowRefusal::BadFeature}}},
+        {"feature not hex", "A,no,no,0xG1\n", 0, {{1, RowRefusal::BadFeature}}},
+        {"feature as a decimal", "A,64\n", 0, {{1, RowRefusal::BadFeature}}},
+        {"five fields", "A,no,no,no,no\n", 0, {{1, RowRefusal::TooManyFields}}},
+        {"text after a closing quote", "\"A\"x,no\nB\n", 1, {{1, RowRefusal::BadQuoting}}},
+        {"quote that never closes", "A\n\"B\nC\nD\n", 3, {{2, RowRefusal::BadQuoting}}},
         {"several, in line order",
          "A\n,yes\nA\nB,nope\n0123456789ABCDEFG\n",
          1,
-         {{2, ListRefusal::Empty},
-          {3, ListRefusal::Duplicate},
-          {4, ListRefusal::BadFeature},
-          {5, ListRefusal::TooLong}}},
+         {{2, RowRefusal::Empty},
+          {3, RowRefusal::Duplicate},
+          {4, RowRefusal::BadFeature},
+          {5, RowRefusal::TooLong}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Request request;
         ASSERT_EQ(request.add(BytesOf("TAKEN")), Request::AddResult::Added);
-        const ImportReport report = ImportSerialList(request, c.list);
+        const ImportReport report = ImportList(request, c.list);
         EXPECT_EQ(report.added, c.added);
         EXPECT_EQ(report.refused, c.refused);
         EXPECT_EQ(request.count(), 1 + c.added);
@@ -98,7 +99,7 @@ TEST_F(SerialListTest, AcceptedLinesGiveTheSerialAndItsFeatureSlots) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
         Request request;
-        const ImportReport report = ImportSerialList(request, c.line);
+        const ImportReport report = ImportList(request, c.line);
         ASSERT_EQ(report.added, 1);
         EXPECT_TRUE(report.refused.empty());
         EXPECT_EQ(SerialOf(request, 0), c.serial);
@@ -110,10 +111,10 @@ TEST_F(SerialListTest, AcceptedLinesGiveTheSerialAndItsFeatureSlots) {
 // a text editor shows.
 TEST_F(SerialListTest, LineNumbersCountTheLinesOfTheFile) {
     Request request;
-    const ImportReport report = ImportSerialList(
-        request, "\xEF\xBB\xBFserial,quorin_plus\r\nA\r\n\"B\nC\",yes\r\nA\rD\nserial");
+    const ImportReport report =
+        ImportList(request, "\xEF\xBB\xBFserial,quorin_plus\r\nA\r\n\"B\nC\",yes\r\nA\rD\nserial");
     EXPECT_EQ(report.added, 4);
-    EXPECT_EQ(report.refused, (std::vector<RefusedLine>{{5, ListRefusal::Duplicate}}));
+    EXPECT_EQ(report.refused, (std::vector<RefusedRow>{{5, RowRefusal::Duplicate}}));
     EXPECT_EQ(SerialOf(request, 1), BytesOf("B\nC"));
     EXPECT_EQ(FeatureSlotsOf(request.table().records()[1]), (FeatureSlots{0x40, 0xFF, 0xFF}));
     // "serial" is the header only in the first row.
@@ -127,11 +128,11 @@ TEST_F(SerialListTest, NothingIsAddedBeyondTheThousandthRecord) {
     }
     int changes = 0;
     QObject::connect(&request, &Request::changed, [&changes] { ++changes; });
-    const ImportReport report = ImportSerialList(request, "N1\nSN-5\nN2\nN3\nN4\n");
+    const ImportReport report = ImportList(request, "N1\nSN-5\nN2\nN3\nN4\n");
     EXPECT_EQ(report.added, 2);
     EXPECT_EQ(report.refused,
-              (std::vector<RefusedLine>{
-                  {2, ListRefusal::Duplicate}, {4, ListRefusal::Full}, {5, ListRefusal::Full}}));
+              (std::vector<RefusedRow>{
+                  {2, RowRefusal::Duplicate}, {4, RowRefusal::Full}, {5, RowRefusal::Full}}));
     EXPECT_EQ(request.count(), kRequestCapacity);
     EXPECT_EQ(SerialOf(request, kRequestCapacity - 1), BytesOf("N2"));
     // The list redisplays once for the whole import.
@@ -144,7 +145,7 @@ TEST_F(SerialListTest, AListThatAddsNothingLeavesTheRequestAsItWas) {
     request.markWritten();
     int changes = 0;
     QObject::connect(&request, &Request::changed, [&changes] { ++changes; });
-    EXPECT_EQ(ImportSerialList(request, "A\n\n").refused.size(), 2u);
+    EXPECT_EQ(ImportList(request, "A\n\n").refused.size(), 2u);
     EXPECT_EQ(changes, 0);
     EXPECT_FALSE(request.hasUnwrittenChanges());
     EXPECT_EQ(request.count(), 1);
@@ -152,15 +153,14 @@ TEST_F(SerialListTest, AListThatAddsNothingLeavesTheRequestAsItWas) {
 
 TEST_F(SerialListTest, ALargerListIsRefusedWhole) {
     Request request;
-    const ImportReport tooLarge =
-        ImportSerialList(request, QByteArray(kMaxSerialListSize + 1, 'A'));
+    const ImportReport tooLarge = ImportList(request, QByteArray(kMaxListSize + 1, 'A'));
     EXPECT_TRUE(tooLarge.tooLarge);
     EXPECT_EQ(tooLarge.added, 0);
     EXPECT_TRUE(tooLarge.refused.empty());
     // At the bound the list is read, here as one very long line.
-    const ImportReport atBound = ImportSerialList(request, QByteArray(kMaxSerialListSize, 'A'));
+    const ImportReport atBound = ImportList(request, QByteArray(kMaxListSize, 'A'));
     EXPECT_FALSE(atBound.tooLarge);
-    EXPECT_EQ(atBound.refused, (std::vector<RefusedLine>{{1, ListRefusal::TooLong}}));
+    EXPECT_EQ(atBound.refused, (std::vector<RefusedRow>{{1, RowRefusal::TooLong}}));
     EXPECT_EQ(request.count(), 0);
 }
 
@@ -170,7 +170,7 @@ TEST_F(SerialListTest, ExportWritesTheHeaderAndOneQuotedRecordALine) {
     request.add(BytesOf("SN,2"), {0xFF, 0x41, 0x82});
     request.add(BytesOf("Q\"3"), {0xC0, 0x00, 0x42});
     request.add(BytesOf("Äpfel"));
-    const SerialListExport exported = ExportSerialList(request.table().records());
+    const ListExport exported = ExportList(request.table().records());
     EXPECT_EQ(exported.text,
               "serial,quorin_plus,dmra_arc4,roaming\r\n"
               "SN-0001,yes,no,no\r\n"
@@ -193,7 +193,7 @@ TEST_F(SerialListTest, ExportCountsWhatTheListCannotCarry) {
     table.append(MakeSerialRecord(notText));
     table.append(test::RecordOf("PLAIN"));
 
-    const SerialListExport exported = ExportSerialList(table.records());
+    const ListExport exported = ExportList(table.records());
     EXPECT_EQ(exported.otherSlotsSet, 1);
     EXPECT_EQ(exported.inexact, 1);
     // The bytes as the request list shows them: one character a byte.
@@ -206,9 +206,9 @@ TEST_F(SerialListTest, ExportCountsWhatTheListCannotCarry) {
 // Export, import into an empty request, Generate: the header and the records in use are those of
 // the request file the original gives.
 void ExpectRoundTrip(const Request& original) {
-    const SerialListExport exported = ExportSerialList(original.table().records());
+    const ListExport exported = ExportList(original.table().records());
     Request imported;
-    const ImportReport report = ImportSerialList(imported, exported.text);
+    const ImportReport report = ImportList(imported, exported.text);
     EXPECT_TRUE(report.refused.empty()) << exported.text.toStdString();
     EXPECT_EQ(report.added, original.count());
     const RequestImage before = BuildRequestFile(original.table());
@@ -255,7 +255,7 @@ TEST_F(SerialListTest, ExportThenImportGivesTheSameRequestFile) {
 TEST_F(SerialListTest, SummaryListsTwentyRefusedLinesThenCountsTheRest) {
     ImportReport report;
     report.added = 3;
-    for (int line = 1; line <= 25; ++line) report.refused.push_back({line, ListRefusal::Duplicate});
+    for (int line = 1; line <= 25; ++line) report.refused.push_back({line, RowRefusal::Duplicate});
     const QStringList lines = ImportSummaryText(report).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 1 + 1 + 1 + 20 + 1);
     EXPECT_EQ(lines[0], QStringLiteral("3 serial numbers were added."));
@@ -266,7 +266,7 @@ TEST_F(SerialListTest, SummaryListsTwentyRefusedLinesThenCountsTheRest) {
 
     EXPECT_EQ(ImportSummaryText(ImportReport{1, {}, false}),
               QStringLiteral("1 serial number was added."));
-    EXPECT_EQ(ImportSummaryText(ImportReport{0, {{7, ListRefusal::Full}}, false}),
+    EXPECT_EQ(ImportSummaryText(ImportReport{0, {{7, RowRefusal::Full}}, false}),
               QStringLiteral("0 serial numbers were added.\n\n1 line was not added:\nLine 7: more "
                              "than 1000 records"));
     EXPECT_EQ(ImportSummaryText(ImportReport{0, {}, true}),

@@ -40,7 +40,7 @@ int main(int argc, char* argv[]) {
     for (const char* serial : {"TW00418825", "TW00418826", "TW00418830", "TW00419102"}) {
         FindControl<QLineEdit>(dialog, IDC_SERIAL)->setText(QString::fromLatin1(serial));
         FindControl<QLineEdit>(dialog, IDC_CONFIRM)->setText(QString::fromLatin1(serial));
-        dialog.OnAdd();
+        dialog.onAdd();
     }
     FindControl<QLineEdit>(dialog, IDC_SERIAL)->clear();
     FindControl<QLineEdit>(dialog, IDC_CONFIRM)->clear();
@@ -48,10 +48,10 @@ int main(int argc, char* argv[]) {
     // change of features without a selection.
     auto* list = FindControl<QTableView>(dialog, IDC_LIST);
     list->selectRow(1);
-    dialog.OnListClick();
+    dialog.onListClick();
     FindControl<QCheckBox>(dialog, IDC_FEATURE2)->click();
     list->selectRow(1);
-    dialog.OnListClick();
+    dialog.onListClick();
     QApplication::processEvents();
 
     if (!dialog.grab().save(QString::fromLocal8Bit(argv[1]))) {

@@ -4,29 +4,28 @@
 
 #include <QFile>
 #include <cerrno>
-#include <vector>
 
-#include "request/FeatureSelection.h"
+#include "files/FileDescriptor.h"
 #include "request/Request.h"
-#include "requestfile/FileDescriptor.h"
-#include "requestfile/ListImport.h"
+#include "request/RequestMerge.h"
 #include "requestfile/RequestFileIo.h"
-#include "requestfile/SerialListFile.h"
+#include "seriallist/ListFile.h"
+#include "seriallist/ListImport.h"
 #include "tools/tarnwick-request/Commands.h"
 #include "tools/tarnwick-request/RequestInput.h"
 #include "tools/tarnwick-request/ToolOutput.h"
 
-namespace tarnwick {
+namespace tarnwick::requesttool {
 namespace {
 
 // A list named on the command line. A named pipe is waited on, as command-line tools read one:
 // its writer may come a moment later.
-SerialListRead ReadListOperand(const QString& operand) {
-    if (operand == u"-") return ReadSerialListFrom(STDIN_FILENO);
+ListFileRead ReadListOperand(const QString& operand) {
+    if (operand == u"-") return ReadListFrom(STDIN_FILENO);
     const FileDescriptor fd(
         ::open(QFile::encodeName(operand).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) return {FileFailure(errno), {}};
-    return ReadSerialListFrom(fd.get());
+    return ReadListFrom(fd.get());
 }
 
 int Write(const Request& request, const QString& path) {
@@ -60,19 +59,19 @@ int RunCreate(const CommandLine& line) {
     InputFaults faults;
     for (const QString& operand : line.operands) {
         const QString name = InputName(operand);
-        const SerialListRead read = ReadListOperand(operand);
+        const ListFileRead read = ReadListOperand(operand);
         if (read.error != FileError::None) {
             Print(stderr, FileErrorText(read.error, name) + QLatin1Char('\n'));
             faults.unreadable = true;
             continue;
         }
-        const ImportReport report = ImportSerialList(request, read.bytes);
+        const ImportReport report = ImportList(request, read.bytes);
         if (report.tooLarge) {
             Print(stderr, QStringLiteral("%1: %2\n").arg(name, ImportSummaryText(report)));
             faults.unreadable = true;
         }
-        for (const RefusedLine& refused : report.refused) {
-            ReportLine(name, refused.line, ListRefusalText(refused.reason));
+        for (const RefusedRow& refused : report.refused) {
+            ReportLine(name, refused.line, RowRefusalText(refused.reason));
         }
         faults.refused = faults.refused || !report.refused.empty();
     }
@@ -91,25 +90,14 @@ int RunMerge(const CommandLine& line) {
             faults.unreadable = true;
             continue;
         }
-        // The plain records hold the serial bytes the new serials point into: the whole field, so
-        // that a serial with a zero byte inside stays what it was.
-        std::vector<SerialRecord> plain;
-        plain.reserve(table->count());
-        for (const SerialRecord& stored : table->records())
-            plain.push_back(DescrambleRecord(stored));
-        std::vector<Request::NewSerial> serials;
-        serials.reserve(plain.size());
-        for (std::size_t i = 0; i < plain.size(); ++i) {
-            serials.push_back({SerialField(plain[i]), FeatureSlotsOf(table->records()[i])});
-            otherSlotsSet += OtherFeatureSlotsUnset(plain[i]) ? 0 : 1;
-        }
-        const std::vector<Request::AddResult> results = request.addAll(serials);
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            const int number = static_cast<int>(i) + 1;
-            if (results[i] == Request::AddResult::Duplicate) {
-                ReportLine(path, number, QStringLiteral("duplicate serial number, dropped"));
-            } else if (results[i] != Request::AddResult::Added) {
-                ReportLine(path, number, ListRefusalText(ListRefusalOf(results[i])));
+        const MergeReport report = MergeRequest(request, *table);
+        otherSlotsSet += report.otherSlotsSet;
+        for (const MergeReport::Dropped& dropped : report.dropped) {
+            if (dropped.reason == Request::AddResult::Duplicate) {
+                ReportLine(path, dropped.record,
+                           QStringLiteral("duplicate serial number, dropped"));
+            } else {
+                ReportLine(path, dropped.record, RowRefusalText(RowRefusalOf(dropped.reason)));
                 faults.refused = true;
             }
         }
@@ -123,4 +111,4 @@ int RunMerge(const CommandLine& line) {
     return Write(request, line.output);
 }
 
-}  // namespace tarnwick
+}  // namespace tarnwick::requesttool

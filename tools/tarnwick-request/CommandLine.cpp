@@ -1,6 +1,6 @@
 #include "tools/tarnwick-request/CommandLine.h"
 
-namespace tarnwick {
+namespace tarnwick::requesttool {
 namespace {
 
 constexpr QStringView kOutputEquals = u"--output=";
@@ -37,4 +37,4 @@ std::variant<CommandLine, QString> ParseCommandLine(const QStringList& arguments
     return line;
 }
 
-}  // namespace tarnwick
+}  // namespace tarnwick::requesttool

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <variant>
 
-namespace tarnwick {
+namespace tarnwick::requesttool {
 
 // The options a command takes besides --help.
 struct CommandOptions {
@@ -26,4 +26,4 @@ struct CommandLine {
 std::variant<CommandLine, QString> ParseCommandLine(const QStringList& arguments,
                                                     CommandOptions accepted);
 
-}  // namespace tarnwick
+}  // namespace tarnwick::requesttool

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace tarnwick {
+namespace tarnwick::requesttool {
 namespace {
 
 constexpr const char kShowHelp[] = R"(Usage: tarnwick-request show FILE.sac
@@ -96,4 +96,4 @@ std::span<const Command> Commands() {
     return kCommands;
 }
 
-}  // namespace tarnwick
+}  // namespace tarnwick::requesttool

@@ -4,7 +4,7 @@
 
 #include "tools/tarnwick-request/CommandLine.h"
 
-namespace tarnwick {
+namespace tarnwick::requesttool {
 
 // The tool's exit statuses.
 enum ExitStatus : int {
@@ -37,4 +37,4 @@ int RunCheck(const CommandLine& line);
 int RunCreate(const CommandLine& line);
 int RunMerge(const CommandLine& line);
 
-}  // namespace tarnwick
+}  // namespace tarnwick::requesttool

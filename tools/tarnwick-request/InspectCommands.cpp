@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "request/FeatureSelection.h"
-#include "requestfile/SerialList.h"
-#include "requestfile/SerialListFile.h"
+#include "seriallist/ListExport.h"
+#include "seriallist/ListFile.h"
+#include "seriallist/ListFormat.h"
 #include "tools/tarnwick-request/Commands.h"
 #include "tools/tarnwick-request/RequestInput.h"
 #include "tools/tarnwick-request/ToolOutput.h"
 
-namespace tarnwick {
+namespace tarnwick::requesttool {
 namespace {
 
 constexpr std::size_t kColumns = 2 + kFeatureCount;
@@ -23,7 +24,7 @@ constexpr QStringView kColumnGap = u"  ";
 
 // Control characters (a radio's serial may hold any byte) would act on the terminal, and the bytes
 // of a serial that is no text would pass for letters: both are written as \xNN.
-QString Printable(const ListSerial& serial) {
+QString Printable(const ListText& serial) {
     QString out;
     for (const QChar c : serial.text) {
         if (c.category() == QChar::Other_Control || (!serial.exact && c.unicode() > 0x7F)) {
@@ -37,7 +38,7 @@ QString Printable(const ListSerial& serial) {
 
 Row RowOf(int number, const SerialRecord& stored) {
     const SerialRecord plain = DescrambleRecord(stored);
-    Row row{QString::number(number), Printable(ListSerialText(plain))};
+    Row row{QString::number(number), Printable(ListTextOf(plain))};
     for (std::size_t n = 0; n < kFeatureCount; ++n) row[2 + n] = FeatureValueText(plain[n], n);
     return row;
 }
@@ -77,7 +78,7 @@ int RunExport(const CommandLine& line) {
     if (!line.output.isEmpty() && !MayWrite(line)) return kExitOutputExists;
     const std::optional<RequestTable> table = ReadRequestOperand(line.operands.front());
     if (!table) return kExitFileRefused;
-    const SerialListExport exported = ExportSerialList(table->records());
+    const ListExport exported = ExportList(table->records());
     if (const QString notes = ExportNotesText(exported); !notes.isEmpty()) {
         Print(stderr, notes + QLatin1Char('\n'));
     }
@@ -85,7 +86,7 @@ int RunExport(const CommandLine& line) {
         PrintBytes(stdout, exported.text);
         return kExitOk;
     }
-    if (const FileError error = WriteSerialListFile(line.output, exported.text);
+    if (const FileError error = WriteListFile(line.output, exported.text);
         error != FileError::None) {
         Print(stderr, FileErrorText(error, line.output) + QLatin1Char('\n'));
         return kExitWriteFailed;
@@ -108,4 +109,4 @@ int RunCheck(const CommandLine& line) {
     return status;
 }
 
-}  // namespace tarnwick
+}  // namespace tarnwick::requesttool

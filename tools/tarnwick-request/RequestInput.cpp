@@ -2,7 +2,7 @@
 
 #include "tools/tarnwick-request/ToolOutput.h"
 
-namespace tarnwick {
+namespace tarnwick::requesttool {
 
 QString RefusalText(const RequestFileStatus& status, const QString& path) {
     return status.outcome == RequestFileStatus::Outcome::Failed
@@ -16,9 +16,7 @@ std::optional<RequestTable> ReadRequestOperand(const QString& path) {
         Print(stderr, QStringLiteral("%1: refused: %2\n").arg(path, RefusalText(read, path)));
         return std::nullopt;
     }
-    RequestTable table;
-    table.loadFrom(read.image);
-    return table;
+    return read.table;
 }
 
-}  // namespace tarnwick
+}  // namespace tarnwick::requesttool

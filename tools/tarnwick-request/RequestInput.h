@@ -6,7 +6,7 @@
 #include "request/RequestTable.h"
 #include "requestfile/RequestFileIo.h"
 
-namespace tarnwick {
+namespace tarnwick::requesttool {
 
 // Why the file at path is not a request file, in a few words: the check that refused it, or why
 // it could not be read.
@@ -15,4 +15,4 @@ QString RefusalText(const RequestFileStatus& status, const QString& path);
 // The request in the file at path; none after "FILE: refused: REASON" on stderr.
 std::optional<RequestTable> ReadRequestOperand(const QString& path);
 
-}  // namespace tarnwick
+}  // namespace tarnwick::requesttool

@@ -8,7 +8,7 @@
 
 #include "tools/tarnwick-request/CommandLine.h"
 
-namespace tarnwick {
+namespace tarnwick::requesttool {
 
 void Print(std::FILE* stream, const QString& text) {
     PrintBytes(stream, text.toLocal8Bit());
@@ -37,4 +37,4 @@ bool FlushResults() {
     return false;
 }
 
-}  // namespace tarnwick
+}  // namespace tarnwick::requesttool

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdio>
 
-namespace tarnwick {
+namespace tarnwick::requesttool {
 
 // Writes text in the locale's encoding: results to stdout, errors and notes to stderr.
 void Print(std::FILE* stream, const QString& text);
@@ -23,4 +23,4 @@ bool MayWrite(const CommandLine& line);
 // full disk, a closed pipe).
 bool FlushResults();
 
-}  // namespace tarnwick
+}  // namespace tarnwick::requesttool

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <variant>
 
-#include "requestfile/FileSizeSignal.h"
+#include "files/FileSizeSignal.h"
 #include "tools/tarnwick-request/Commands.h"
 #include "tools/tarnwick-request/ToolOutput.h"
 
 namespace {
 
-using namespace tarnwick;
+using namespace tarnwick::requesttool;
 
 constexpr const char kToolHelp[] = R"(Usage: tarnwick-request COMMAND [ARGUMENTS]
 
@@ -70,7 +70,7 @@ int Run(const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    IgnoreFileSizeSignal();
+    tarnwick::IgnoreFileSizeSignal();
     // Sets the locale from the environment as the dialog does, so that serial numbers convert
     // as they do when typed.
     const QCoreApplication application(argc, argv);

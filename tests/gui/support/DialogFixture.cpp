@@ -24,7 +24,7 @@ QCheckBox* DialogFixture::box(int n) const {
 void DialogFixture::add(const QString& serial, const QString& confirm) {
     control<QLineEdit>(IDC_SERIAL)->setText(serial);
     control<QLineEdit>(IDC_CONFIRM)->setText(confirm);
-    dialog->OnAdd();
+    dialog->onAdd();
 }
 
 void DialogFixture::clickRows(std::initializer_list<int> rows) {
@@ -43,7 +43,7 @@ void DialogFixture::clickRows(std::initializer_list<int> rows) {
 }
 
 bool DialogFixture::read() {
-    dialog->OnRead();
+    dialog->onRead();
     return QTest::qWaitFor([this] { return !dialog->isOpeningLink(); });
 }
 

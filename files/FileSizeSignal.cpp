@@ -1,4 +1,4 @@
-#include "requestfile/FileSizeSignal.h"
+#include "files/FileSizeSignal.h"
 
 #include <csignal>
 

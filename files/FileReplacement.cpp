@@ -1,4 +1,4 @@
-#include "requestfile/FileReplacement.h"
+#include "files/FileReplacement.h"
 
 #include <sys/stat.h>
 
@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "requestfile/FileDescriptor.h"
+#include "files/FileDescriptor.h"
 
 namespace tarnwick {
 namespace {

@@ -1,4 +1,4 @@
-#include "requestfile/FileReading.h"
+#include "files/FileReading.h"
 
 #include <fcntl.h>
 #include <unistd.h>

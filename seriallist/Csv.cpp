@@ -1,4 +1,4 @@
-#include "requestfile/Csv.h"
+#include "seriallist/Csv.h"
 
 namespace tarnwick {
 namespace {

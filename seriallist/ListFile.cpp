@@ -1,4 +1,4 @@
-#include "requestfile/SerialListFile.h"
+#include "seriallist/ListFile.h"
 
 #include <fcntl.h>
 
@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <span>
 
-#include "requestfile/FileDescriptor.h"
-#include "requestfile/FileReading.h"
-#include "requestfile/FileReplacement.h"
-#include "requestfile/SerialList.h"
+#include "files/FileDescriptor.h"
+#include "files/FileReading.h"
+#include "files/FileReplacement.h"
+#include "seriallist/ListFormat.h"
 
 namespace tarnwick {
 
-SerialListRead ReadSerialListFile(const QString& path) {
+ListFileRead ReadListFile(const QString& path) {
     const FileDescriptor fd(OpenForReading(path));
     if (fd.get() < 0) return {FileFailure(errno), {}};
     // Opened without waiting for a writer; a pipe that has one is then read as it delivers.
@@ -21,11 +21,11 @@ SerialListRead ReadSerialListFile(const QString& path) {
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         return {FileFailure(errno), {}};
     }
-    return ReadSerialListFrom(fd.get());
+    return ReadListFrom(fd.get());
 }
 
-SerialListRead ReadSerialListFrom(int fd) {
-    QByteArray bytes(kMaxSerialListSize + 1, Qt::Uninitialized);
+ListFileRead ReadListFrom(int fd) {
+    QByteArray bytes(kMaxListSize + 1, Qt::Uninitialized);
     const ssize_t length = ReadFully(fd, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()),
                                                    static_cast<std::size_t>(bytes.size())));
     if (length < 0) return {FileFailure(errno), {}};
@@ -33,12 +33,12 @@ SerialListRead ReadSerialListFrom(int fd) {
     return {FileError::None, bytes};
 }
 
-bool IsSerialListFileName(const QString& path) {
+bool IsListFileName(const QString& path) {
     return path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ||
            path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
 }
 
-FileError WriteSerialListFile(const QString& path, const QByteArray& list) {
+FileError WriteListFile(const QString& path, const QByteArray& list) {
     return ReplaceFile(path, std::span(reinterpret_cast<const std::uint8_t*>(list.constData()),
                                        static_cast<std::size_t>(list.size())));
 }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "requestfile/FileCalls.h"
-#include "requestfile/FileError.h"
+#include "files/FileCalls.h"
+#include "files/FileError.h"
 
 namespace tarnwick {
 

@@ -1,4 +1,4 @@
-#include "requestfile/FileError.h"
+#include "files/FileError.h"
 
 #include <cerrno>
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <span>
+
+#include "request/SerialRecord.h"
+
+namespace tarnwick {
+
+// A serial as a list holds it.
+struct ListText {
+    QString text;
+    bool exact;  // the text imports back to the same bytes
+};
+
+// The serial of a plain record as a list holds it: the text that converts back to the same bytes,
+// else (bytes that are no text in the locale's encoding, or bytes after a zero byte, which the
+// request list does not show) the serial as the request list shows it.
+ListText ListTextOf(const SerialRecord& plain);
+
+// A request's records written as a serial list.
+struct ListExport {
+    QByteArray text;
+    int otherSlotsSet = 0;  // records whose feature slots 3-15 are not all unset: not in the list
+    int inexact = 0;        // serials whose text does not import back to the same bytes
+};
+
+// The list of the stored records, header row first.
+ListExport ExportList(std::span<const SerialRecord> records);
+
+// What an export could not carry, for the user; empty when it carried everything.
+QString ExportNotesText(const ListExport& exported);
+
+}  // namespace tarnwick
