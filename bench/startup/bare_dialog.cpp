@@ -2,14 +2,30 @@
 // built like Tarnwick with the same toolkit and flags: a line of text and an OK button, so that
 // like any dialog a user reads it starts the font system, and nothing of the program's own. With a
 // size, its window is that large (the pixels of a window cost memory of their own).
+//
+// Built a second time as bare-dialog-local-socket, it first claims a single-instance name the way
+// QLocalSocket and QLocalServer would (a connect that finds nobody, then a listen): the cost of
+// that road, Qt Network included, against Tarnwick's own Unix socket.
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QVBoxLayout>
+#ifdef BARE_DIALOG_LOCAL_SOCKET
+#include <QLocalServer>
+#include <QLocalSocket>
+#endif
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+#ifdef BARE_DIALOG_LOCAL_SOCKET
+    const QString name = QStringLiteral("bare-dialog-%1").arg(QCoreApplication::applicationPid());
+    QLocalSocket first;
+    first.connectToServer(name);
+    if (first.waitForConnected(1000)) return 1;
+    QLocalServer server;
+    if (!server.listen(name)) return 1;
+#endif
     QDialog dialog;
     dialog.setWindowTitle(QStringLiteral("Bare dialog"));
     auto* layout = new QVBoxLayout(&dialog);

@@ -3,7 +3,8 @@
 // from exec to its first mapped window and its peak resident memory while shown; then how long a
 // second start of Tarnwick takes to hand a file to the running copy and end. The bare dialog runs
 // twice a round: at its own size, and at the size of Tarnwick's window, whose pixels alone take
-// memory (about 2.4 MiB at 735 x 848).
+// memory (about 2.4 MiB at 735 x 848). A third yardstick is the bare dialog claiming a
+// single-instance name through QLocalSocket and QLocalServer (bare-dialog-local-socket).
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -173,6 +175,7 @@ int main(int argc, char* argv[]) {
         std::filesystem::read_symlink("/proc/self/exe").parent_path();
     const std::string tarnwick = (beside / "Tarnwick").string();
     const std::string bare = (beside / "bare-dialog").string();
+    const std::string localSocket = (beside / "bare-dialog-local-socket").string();
 
     // The single-instance lock and socket in a folder of this run's own, in memory as a user's
     // runtime folder is (a lock file is synced to its disk).
@@ -186,21 +189,26 @@ int main(int argc, char* argv[]) {
     // Loads both programs' libraries into the page cache before anything counts, and learns the
     // size of Tarnwick's window.
     End(Start(display, {bare}).pid);
+    End(Start(display, {localSocket}).pid);
     const Shown first = Start(display, {tarnwick});
     End(first.pid);
 
     Series bareSeries;
     Series sizedSeries;
+    Series localSocketSeries;
     Series tarnwickSeries;
+    const std::pair<Series*, std::vector<std::string>> yardsticks[] = {
+        {&bareSeries, {bare}},
+        {&sizedSeries, {bare, first.size}},
+        {&localSocketSeries, {localSocket}},
+    };
     std::vector<double> handOverMs;
     for (int run = 0; run < runs; ++run) {
         // Each goes first in every other run, so neither gains from the other's traces.
         for (bool tarnwickNow : {run % 2 == 0, run % 2 != 0}) {
             if (!tarnwickNow) {
-                for (Series* series : {&bareSeries, &sizedSeries}) {
-                    const Shown shown =
-                        Start(display, series == &bareSeries ? std::vector<std::string>{bare}
-                                                             : std::vector{bare, first.size});
+                for (const auto& [series, arguments] : yardsticks) {
+                    const Shown shown = Start(display, arguments);
                     series->add(shown);
                     End(shown.pid);
                 }
@@ -222,8 +230,10 @@ int main(int argc, char* argv[]) {
     std::printf("Start-up on the X display, %d runs each, alternating (medians):\n", runs);
     std::printf("  %-26s first window %7.1f ms   peak RSS %6.1f MiB\n", "Tarnwick", tarnwickMs,
                 tarnwickMib);
-    for (const auto& [name, series] : {std::pair{std::string("bare dialog"), &bareSeries},
-                                       std::pair{"bare dialog at " + first.size, &sizedSeries}}) {
+    for (const auto& [name, series] :
+         {std::pair{std::string("bare dialog"), &bareSeries},
+          std::pair{"bare dialog at " + first.size, &sizedSeries},
+          std::pair{std::string("bare dialog + QLocalSocket"), &localSocketSeries}}) {
         const double ms = Median(series->firstWindowMs);
         const double mib = Median(series->peakRssMib);
         std::printf(
