@@ -452,8 +452,9 @@ void CTarnwickDlg::pasteList() {
 
 void CTarnwickDlg::importListText(QByteArrayView list) {
     const ImportReport report = ImportList(*request_, list);
-    context_.prompts.message(ImportSummaryText(report), context_.messageCaption,
-                             Prompts::Icon::Exclamation);
+    context_.prompts.message(
+        ImportSummaryText(report), context_.messageCaption,
+        report.needsAttention() ? Prompts::Icon::Exclamation : Prompts::Icon::Information);
 }
 
 void CTarnwickDlg::exportList() {

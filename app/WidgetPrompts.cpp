@@ -8,6 +8,8 @@ namespace {
 
 QMessageBox::Icon BoxIcon(Prompts::Icon icon) {
     switch (icon) {
+        case Prompts::Icon::Information:
+            return QMessageBox::Information;
         case Prompts::Icon::Exclamation:
             return QMessageBox::Warning;
         case Prompts::Icon::Question:

@@ -4,7 +4,7 @@ namespace tarnwick {
 namespace {
 
 constexpr char kQuote = '"';
-constexpr char kComma = ',';
+constexpr char kComma = ',';  // the delimiter CSV is written with
 
 bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
@@ -13,7 +13,7 @@ bool IsLineEnd(char c) {
 // Walks a CSV text one record at a time, counting lines.
 class CsvScanner {
 public:
-    explicit CsvScanner(QByteArrayView text) : text_(text) {}
+    CsvScanner(QByteArrayView text, char delimiter) : text_(text), delimiter_(delimiter) {}
 
     bool atEnd() const { return pos_ >= text_.size(); }
 
@@ -34,7 +34,7 @@ public:
                 }
             } else {
                 const qsizetype start = pos_;
-                while (!atEnd() && peek() != kComma && !IsLineEnd(peek())) ++pos_;
+                while (!atEnd() && peek() != delimiter_ && !IsLineEnd(peek())) ++pos_;
                 field = text_.sliced(start, pos_ - start).toByteArray();
             }
             record.fields.push_back(std::move(field));
@@ -42,7 +42,7 @@ public:
                 skipLine();
                 return record;
             }
-            if (peek() != kComma) {
+            if (peek() != delimiter_) {
                 takeLineEnd();
                 return record;
             }
@@ -66,13 +66,13 @@ private:
     }
 
     // The rest of a quoted field after its opening quote; false when it does not close, or
-    // when anything but a comma or a line end follows the closing quote.
+    // when anything but the delimiter or a line end follows the closing quote.
     bool quoted(QByteArray& field) {
         while (!atEnd()) {
             const char c = text_[pos_];
             if (c == kQuote) {
                 ++pos_;
-                if (peek() != kQuote) return atEnd() || peek() == kComma || IsLineEnd(peek());
+                if (peek() != kQuote) return atEnd() || peek() == delimiter_ || IsLineEnd(peek());
                 field += kQuote;
                 ++pos_;
             } else if (IsLineEnd(c)) {
@@ -88,15 +88,16 @@ private:
     }
 
     QByteArrayView text_;
+    char delimiter_;
     qsizetype pos_ = 0;
     int line_ = 1;
 };
 
 }  // namespace
 
-std::vector<CsvRecord> ReadCsv(QByteArrayView text) {
+std::vector<CsvRecord> ReadCsv(QByteArrayView text, char delimiter) {
     std::vector<CsvRecord> records;
-    CsvScanner scanner(text);
+    CsvScanner scanner(text, delimiter);
     while (!scanner.atEnd()) records.push_back(scanner.record());
     return records;
 }

@@ -1,6 +1,7 @@
 #include "seriallist/ListExport.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 
 #include "request/FeatureSelection.h"
@@ -10,12 +11,40 @@
 
 namespace tarnwick {
 
+namespace {
+
+bool IsInvisible(QChar c) {
+    return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+}
+
+QString Escaped(QChar c) {
+    return c.unicode() <= 0xFF ? QString::asprintf("\\x%02X", c.unicode())
+                               : QString::asprintf("\\u%04X", c.unicode());
+}
+
+// text with every character for which escape holds written as an escape.
+template <typename Predicate>
+QString Visible(const QString& text, Predicate escape) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) out += escape(c) ? Escaped(c) : QString(c);
+    return out;
+}
+
+}  // namespace
+
 ListText ListTextOf(const SerialRecord& plain) {
     const std::span<const std::uint8_t> serial = SerialText(plain);
     if (serial.size() == SerialField(plain).size()) {
-        if (std::optional<QString> text = DecodeSerial(serial)) return {std::move(*text), true};
+        if (std::optional<QString> text = DecodeSerial(serial)) {
+            const bool exact = std::ranges::none_of(*text, IsInvisible);
+            return {exact ? std::move(*text) : Visible(*text, IsInvisible), exact};
+        }
     }
-    return {SerialDisplayText(serial), false};
+    // Each byte is its Latin-1 character here: any above ASCII would pass for a letter.
+    return {Visible(SerialDisplayText(serial),
+                    [](QChar c) { return IsInvisible(c) || c.unicode() > 0x7E; }),
+            false};
 }
 
 ListExport ExportList(std::span<const SerialRecord> records) {
@@ -27,7 +56,7 @@ ListExport ExportList(std::span<const SerialRecord> records) {
         const SerialRecord plain = DescrambleRecord(stored);
         const ListText serial = ListTextOf(plain);
         exported.inexact += serial.exact ? 0 : 1;
-        exported.text += CsvField(serial.text.toUtf8());
+        exported.text += CsvField(ProtectedCell(serial.text.toUtf8()));
         for (std::size_t n = 0; n < kFeatureCount; ++n) {
             exported.text += ',' + FeatureValueText(plain[n], n).toLatin1();
         }
@@ -45,9 +74,9 @@ QString ExportNotesText(const ListExport& exported) {
                          .arg(exported.otherSlotsSet));
     }
     if (exported.inexact > 0) {
-        notes.append(QStringLiteral("%1 serial number(s) are not text in this computer's character "
-                                    "set; they are exported as the list shows them and do not "
-                                    "import back to the same bytes.")
+        notes.append(QStringLiteral("%1 serial number(s) are not plain text in this computer's "
+                                    "character set; they are exported written visibly (\\xNN) "
+                                    "and do not import back to the same bytes.")
                          .arg(exported.inexact));
     }
     return notes.join(QLatin1Char('\n'));

@@ -1,5 +1,7 @@
 #include "seriallist/ListFormat.h"
 
+#include <QString>
+#include <algorithm>
 #include <charconv>
 
 namespace tarnwick {
@@ -8,8 +10,57 @@ namespace {
 constexpr QByteArrayView kYes = "yes";
 constexpr QByteArrayView kNo = "no";
 constexpr QByteArrayView kHexPrefix = "0x";
+constexpr std::array<QByteArrayView, 3> kYesWords = {kYes, "true", "1"};
+constexpr std::array<QByteArrayView, 3> kNoWords = {kNo, "false", "0"};
+
+constexpr char kTextMark = '\'';
+constexpr QByteArrayView kFormulaStarts = "=+-@";
+
+struct FieldName {
+    QByteArrayView name;  // lower case, one space between words
+    std::size_t field;
+};
+constexpr FieldName kFieldNames[] = {
+    {"serial", kSerialField},
+    {"serial number", kSerialField},
+    {"serial numbers", kSerialField},
+    {"serial number(s)", kSerialField},
+    {"serial no", kSerialField},
+    {"serial no.", kSerialField},
+    {"quorin plus", 1},
+    {"dmra arc4", 2},
+    {"roaming", 3},
+};
+
+bool IsOneOf(QByteArrayView value, std::span<const QByteArrayView> words) {
+    return std::ranges::any_of(
+        words, [value](QByteArrayView w) { return value.compare(w, Qt::CaseInsensitive) == 0; });
+}
+
+// The quote marks a cell starts with.
+qsizetype LeadingMarks(QByteArrayView text) {
+    qsizetype n = 0;
+    while (n < text.size() && text[n] == kTextMark) ++n;
+    return n;
+}
+
+bool LooksLikeFormula(QByteArrayView text) {
+    const qsizetype marks = LeadingMarks(text);
+    return marks < text.size() && kFormulaStarts.contains(text[marks]);
+}
 
 }  // namespace
+
+std::optional<std::size_t> FieldNamed(QByteArrayView name) {
+    const QByteArray normal = QString::fromUtf8(name)
+                                  .replace(QLatin1Char('_'), QLatin1Char(' '))
+                                  .simplified()
+                                  .toLower()
+                                  .toUtf8();
+    const auto found = std::ranges::find(kFieldNames, QByteArrayView(normal), &FieldName::name);
+    if (found == std::end(kFieldNames)) return std::nullopt;
+    return found->field;
+}
 
 QString FeatureValueText(std::uint8_t value, std::size_t n) {
     if (value == kFeatureUnset) return QString::fromLatin1(kNo);
@@ -19,8 +70,8 @@ QString FeatureValueText(std::uint8_t value, std::size_t n) {
 
 std::optional<std::uint8_t> ParseFeatureValue(QByteArrayView field, std::size_t n) {
     const QByteArrayView value = field.trimmed();
-    if (value.isEmpty() || value.compare(kNo, Qt::CaseInsensitive) == 0) return kFeatureUnset;
-    if (value.compare(kYes, Qt::CaseInsensitive) == 0) return FeatureAskedFor(n);
+    if (value.isEmpty() || IsOneOf(value, kNoWords)) return kFeatureUnset;
+    if (IsOneOf(value, kYesWords)) return FeatureAskedFor(n);
     // "0x" and one or two hex digits.
     if (value.size() <= kHexPrefix.size() || value.size() > kHexPrefix.size() + 2 ||
         value.first(kHexPrefix.size()).compare(kHexPrefix, Qt::CaseInsensitive) != 0) {
@@ -32,6 +83,14 @@ std::optional<std::uint8_t> ParseFeatureValue(QByteArrayView field, std::size_t 
     const auto [stop, error] = std::from_chars(digits.data(), end, byte, 16);
     if (error != std::errc() || stop != end) return std::nullopt;
     return byte;
+}
+
+QByteArray ProtectedCell(QByteArrayView serial) {
+    return LooksLikeFormula(serial) ? kTextMark + serial.toByteArray() : serial.toByteArray();
+}
+
+QByteArrayView UnprotectedCell(QByteArrayView cell) {
+    return LeadingMarks(cell) > 0 && LooksLikeFormula(cell) ? cell.sliced(1) : cell;
 }
 
 }  // namespace tarnwick

@@ -8,7 +8,7 @@ namespace tarnwick {
 // script the answers and see what was shown.
 class Prompts {
 public:
-    enum class Icon { Exclamation, Question, Stop };
+    enum class Icon { Information, Exclamation, Question, Stop };
 
     struct FileDialog {
         QString filter;         // description with the pattern in brackets: "Licence file(*.sac)"

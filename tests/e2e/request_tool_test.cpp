@@ -207,8 +207,7 @@ TEST(RequestToolTest, EachCommandEndsWithItsExitStatus) {
          1,
          "",
          "bad.csv:2: duplicate serial number\n"
-         "bad.csv:3: empty serial number\n"
-         "bad.csv:4: a feature value other than yes, no or 0xNN\n"
+         "bad.csv:4: a feature value other than yes, no, true, false, 1, 0 or 0xNN\n"
          "stdin:1: duplicate serial number\n",
          [](const QDir& d) { EXPECT_FALSE(d.exists("new.sac")); },
          "SN-0001\n"},
@@ -313,11 +312,11 @@ TEST(RequestToolTest, ShowAlignsTheTableAndExportQuotesTheList) {
     EXPECT_EQ(exported.out.toStdString(), std::string("serial,quorin_plus,dmra_arc4,roaming\r\n"
                                                       "\"A,1\",yes,yes,yes\r\n"
                                                       "Äpfel-0123456,0x80,0xC1,0x00\r\n"
-                                                      "R\x07\xC3\xBF,no,no,no\r\n"
+                                                      "R\\x07\\xFF,no,no,no\r\n"
                                                       "AB,no,no,no\r\n"));
     EXPECT_EQ(exported.err,
-              "2 serial number(s) are not text in this computer's character set; they are exported "
-              "as the list shows them and do not import back to the same bytes.\n");
+              "2 serial number(s) are not plain text in this computer's character set; they are "
+              "exported written visibly (\\xNN) and do not import back to the same bytes.\n");
 }
 
 // A result that never reaches its reader is a failure, not a success.

@@ -78,8 +78,9 @@ void SerialListDialogTest::contextMenuOffersImportAndExportWithShortcuts() {
 }
 
 void SerialListDialogTest::importAddsTheListAndSummarises() {
-    WriteBytes(path("list.csv"),
-               QByteArray("serial,quorin_plus,dmra_arc4,roaming\nA,yes\nTYPED\n\nB,no,yes,0x82\n"));
+    WriteBytes(
+        path("list.csv"),
+        QByteArray("serial,quorin_plus,dmra_arc4,roaming\nA,yes\nTYPED\n,yes\nB,no,yes,0x82\n"));
     DialogFixture f;
     f.add("TYPED");
     f.prompts.saveAnswers = {path("typed.sac")};
@@ -91,17 +92,25 @@ void SerialListDialogTest::importAddsTheListAndSummarises() {
     QCOMPARE(f.serials(), (QStringList{"TYPED", "A", "B"}));
     QCOMPARE(SlotsOfRow(f, 1), (FeatureSlots{0x40, 0xFF, 0xFF}));
     QCOMPARE(SlotsOfRow(f, 2), (FeatureSlots{0xFF, 0x41, 0x82}));
+    QCOMPARE(f.prompts.shown.back().icon, Prompts::Icon::Exclamation);
     QCOMPARE(f.prompts.takeTexts(),
              QStringList{QStringLiteral("2 serial numbers were added.\n\n2 lines were not added:\n"
                                         "Line 3: duplicate serial number\n"
                                         "Line 4: empty serial number")});
     QVERIFY(f.dialog->hasUnsavedChanges());
 
+    // Everything added, nothing to look at: no warning.
+    WriteBytes(path("clean.txt"), QByteArray("C\nD\n"));
+    f.prompts.openAnswers = {path("clean.txt")};
+    f.dialog->chooseListToImport();
+    QCOMPARE(f.prompts.shown.back().icon, Prompts::Icon::Information);
+    QCOMPARE(f.prompts.takeTexts(), QStringList{QStringLiteral("2 serial numbers were added.")});
+
     // A list that cannot be read is named as a file the dialog cannot read.
     f.prompts.openAnswers = {path("missing.csv")};
     f.dialog->chooseListToImport();
     QCOMPARE(f.prompts.takeTexts(), QStringList{path("missing.csv") + " was not found."});
-    QCOMPARE(f.serials().size(), 3);
+    QCOMPARE(f.serials().size(), 5);
 }
 
 void SerialListDialogTest::importStopsAtTheThousandthRecord() {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <algorithm>
 #include <clocale>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,12 +41,28 @@ TEST_F(SerialListTest, RefusedLinesNameTheirReason) {
         int added;
         std::vector<RefusedRow> refused;
     } cases[] = {
-        {"empty line", "A\n\nB\n", 2, {{2, RowRefusal::Empty}}},
+        {"blank lines and rows of empty fields are passed over", "A\n\n,,,\nB\n", 2, {}},
         {"serial the request holds", "TAKEN\n", 0, {{1, RowRefusal::Duplicate}}},
         {"serial twice in the list", "A\nB\nA\n", 2, {{3, RowRefusal::Duplicate}}},
         {"17 bytes", "0123456789ABCDEFG\n", 0, {{1, RowRefusal::TooLong}}},
         {"9 two-byte characters", "ÄÄÄÄÄÄÄÄÄ\n", 0, {{1, RowRefusal::TooLong}}},
-        {"a NUL character", QByteArray("A\0B\n", 4), 0, {{1, RowRefusal::NotRepresentable}}},
+        {"a NUL character", QByteArray("A\0B\n", 4), 0, {{1, RowRefusal::Invisible}}},
+        {"a line break inside quotes", "\"A\nB\"\nC\n", 1, {{1, RowRefusal::Invisible}}},
+        {"a tab inside quotes", "\"A\tB\",yes\n", 0, {{1, RowRefusal::Invisible}}},
+        {"a zero-width space", "A\u200BB\n", 0, {{1, RowRefusal::Invisible}}},
+        {"a right-to-left override", "\u202EA1\n", 0, {{1, RowRefusal::Invisible}}},
+        {"a BOM where two lists were joined",
+         "\xEF\xBB\xBF"
+         "A\n\xEF\xBB\xBF"
+         "B\n",
+         1,
+         {{2, RowRefusal::Invisible}}},
+        {"terminal escapes", "\x1B[8mA\n", 0, {{1, RowRefusal::Invisible}}},
+        {"a semicolon line in a comma list",
+         "A,yes\nB;yes\n",
+         1,
+         {{2, RowRefusal::OtherDelimiter}}},
+        {"a tab line in a comma list", "A,yes\nB\tyes\n", 1, {{2, RowRefusal::OtherDelimiter}}},
         {"not UTF-8", "A\n\xFF\xFE\n", 1, {{2, RowRefusal::NotUtf8}}},
         {"UTF-8 cut off", "\xC3\n", 0, {{1, RowRefusal::NotUtf8}}},
         {"feature word", "A,maybe\n", 0, {{1, RowRefusal::BadFeature}}},
@@ -54,6 +71,10 @@ TEST_F(SerialListTest, RefusedLinesNameTheirReason) {
         {"feature not hex", "A,no,no,0xG1\n", 0, {{1, RowRefusal::BadFeature}}},
         {"feature as a decimal", "A,64\n", 0, {{1, RowRefusal::BadFeature}}},
         {"five fields", "A,no,no,no,no\n", 0, {{1, RowRefusal::TooManyFields}}},
+        {"more fields than the header names",
+         "serial,roaming\nA,no,yes\n",
+         0,
+         {{2, RowRefusal::TooManyFields}}},
         {"text after a closing quote", "\"A\"x,no\nB\n", 1, {{1, RowRefusal::BadQuoting}}},
         {"quote that never closes", "A\n\"B\nC\nD\n", 3, {{2, RowRefusal::BadQuoting}}},
         {"several, in line order",
@@ -88,6 +109,13 @@ TEST_F(SerialListTest, AcceptedLinesGiveTheSerialAndItsFeatureSlots) {
         {"SN-1,,yes", BytesOf("SN-1"), {0xFF, 0x41, 0xFF}},
         {"SN-1,0xc2,0X0,0xFF", BytesOf("SN-1"), {0xC2, 0x00, 0xFF}},
         {"SN-1,0x40,0x40", BytesOf("SN-1"), {0x40, 0x40, 0xFF}},
+        {"SN-1,TRUE,false,1", BytesOf("SN-1"), {0x40, 0xFF, 0x42}},
+        {"SN-1,0,1,False,,", BytesOf("SN-1"), {0xFF, 0x41, 0xFF}},
+        {"SN-1;yes;no;YES", BytesOf("SN-1"), {0x40, 0xFF, 0x42}},
+        {"SN-1\tno\ttrue", BytesOf("SN-1"), {0xFF, 0x41, 0xFF}},
+        {"'=1+2", BytesOf("=1+2"), kNoFeatures},
+        {"''@x", BytesOf("'@x"), kNoFeatures},
+        {"'plain", BytesOf("'plain"), kNoFeatures},
         {"\"SN,1\",yes", BytesOf("SN,1"), {0x40, 0xFF, 0xFF}},
         {"\"S\"\"N\"", BytesOf("S\"N"), kNoFeatures},
         {"S\"N", BytesOf("S\"N"), kNoFeatures},
@@ -111,14 +139,124 @@ TEST_F(SerialListTest, AcceptedLinesGiveTheSerialAndItsFeatureSlots) {
 // a text editor shows.
 TEST_F(SerialListTest, LineNumbersCountTheLinesOfTheFile) {
     Request request;
-    const ImportReport report =
-        ImportList(request, "\xEF\xBB\xBFserial,quorin_plus\r\nA\r\n\"B\nC\",yes\r\nA\rD\nserial");
-    EXPECT_EQ(report.added, 4);
-    EXPECT_EQ(report.refused, (std::vector<RefusedRow>{{5, RowRefusal::Duplicate}}));
-    EXPECT_EQ(SerialOf(request, 1), BytesOf("B\nC"));
+    const ImportReport report = ImportList(
+        request, "\xEF\xBB\xBFserial,quorin_plus\r\nA\r\n\"B\nC\",yes\r\nA\rD,yes\nserial");
+    EXPECT_EQ(report.added, 3);
+    EXPECT_EQ(report.refused,
+              (std::vector<RefusedRow>{{3, RowRefusal::Invisible}, {5, RowRefusal::Duplicate}}));
+    EXPECT_EQ(SerialOf(request, 1), BytesOf("D"));
     EXPECT_EQ(FeatureSlotsOf(request.table().records()[1]), (FeatureSlots{0x40, 0xFF, 0xFF}));
     // "serial" is the header only in the first row.
-    EXPECT_EQ(SerialOf(request, 3), BytesOf("serial"));
+    EXPECT_EQ(SerialOf(request, 2), BytesOf("serial"));
+}
+
+TEST_F(SerialListTest, AHeaderRowNamesItsColumnsInAnyOrder) {
+    const struct {
+        QByteArray list;
+        FeatureSlots features;  // of serial A
+    } cases[] = {
+        {"serial,roaming,dmra_arc4,quorin_plus\nA,yes,no,no\n", {0xFF, 0xFF, 0x42}},
+        {"Serial,Roaming\nA,yes\n", {0xFF, 0xFF, 0x42}},
+        {" SERIAL NO ;quorin plus\nA;TRUE\n", {0x40, 0xFF, 0xFF}},
+        {"Quorin Plus\tDMRA  ARC4\tSerial number(s)\nyes\tyes\tA\n", {0x40, 0x41, 0xFF}},
+        {"\"Serial Number\",DMRA ARC4\nA,1\n", {0xFF, 0x41, 0xFF}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list.toStdString());
+        Request request;
+        const ImportReport report = ImportList(request, c.list);
+        ASSERT_EQ(report.added, 1);
+        EXPECT_EQ(SerialOf(request, 0), BytesOf("A"));
+        EXPECT_EQ(FeatureSlotsOf(request.table().records()[0]), c.features);
+    }
+}
+
+TEST_F(SerialListTest, AHeaderRowWithANameItDoesNotKnowRefusesTheWholeList) {
+    using Kind = HeaderFault::Kind;
+    const struct {
+        QByteArray list;
+        HeaderFault fault;
+        const char* text;
+    } cases[] = {
+        {"serial,notes\nA,x\n", {Kind::UnknownName, "notes"}, "names a column \"notes\""},
+        {"Serial,Roaming,roaming\nA,no,yes\n",
+         {Kind::NameTwice, "roaming"},
+         "names the column \"roaming\" twice"},
+        {"roaming,quorin plus\nyes,no\n", {Kind::NoSerialColumn, ""}, "no serial number column"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list.toStdString());
+        Request request;
+        const ImportReport report = ImportList(request, c.list);
+        EXPECT_EQ(report.headerFault, c.fault);
+        EXPECT_EQ(report.added, 0);
+        EXPECT_EQ(request.count(), 0);
+        const QString summary = ImportSummaryText(report);
+        EXPECT_TRUE(summary.startsWith(QStringLiteral("Nothing was imported.")));
+        EXPECT_TRUE(summary.contains(QLatin1String(c.text))) << summary.toStdString();
+    }
+}
+
+// Such serials may be real: they are added as they are, and listed for a look.
+TEST_F(SerialListTest, SerialsASpreadsheetMayHaveChangedAreAddedAndListed) {
+    const struct {
+        QByteArray list;
+        std::string last;                   // the serial of its last line
+        std::optional<RowWarning> warning;  // of that serial
+    } cases[] = {
+        {"4.85E+14", "4.85E+14", RowWarning::ScientificNotation},
+        {"4,85E+018;no;no;yes", "4,85E+018", RowWarning::ScientificNotation},
+        {"2025-03-04", "2025-03-04", RowWarning::DateShaped},
+        {"03/04/25", "03/04/25", RowWarning::DateShaped},
+        {"04.03.2025", "04.03.2025", RowWarning::DateShaped},
+        {"4-Mar", "4-Mar", RowWarning::DateShaped},
+        {"12. Mär 2025", "12. Mär 2025", RowWarning::DateShaped},
+        {"Mar-25", "Mar-25", RowWarning::DateShaped},
+        {"TW?01", "TW?01", RowWarning::QuestionMark},
+        {" TW-1", " TW-1", RowWarning::OuterSpace},
+        {"TW-1 ", "TW-1 ", RowWarning::OuterSpace},
+        {"A\nB\nC\n3", "3", RowWarning::CountRow},
+        {"A\n\nB\nTotal: 2\n", "Total: 2", RowWarning::CountRow},
+        {"TW-0001", "TW-0001", std::nullopt},
+        {"751TQA1234", "751TQA1234", std::nullopt},
+        {"E5", "E5", std::nullopt},
+        {"12-34", "12-34", std::nullopt},
+        {"DEC-0001", "DEC-0001", std::nullopt},
+        {"A\nB\n5", "5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list.toStdString());
+        Request request;
+        const ImportReport report = ImportList(request, c.list);
+        ASSERT_TRUE(report.refused.empty());
+        EXPECT_EQ(SerialOf(request, request.count() - 1), BytesOf(c.last));
+        if (!c.warning) {
+            EXPECT_TRUE(report.toCheck.empty());
+            EXPECT_FALSE(report.needsAttention());
+            continue;
+        }
+        ASSERT_EQ(report.toCheck.size(), 1u);
+        EXPECT_EQ(report.toCheck[0].warning, *c.warning);
+        EXPECT_EQ(report.toCheck[0].serial, QString::fromStdString(c.last));
+        EXPECT_TRUE(report.needsAttention());
+        EXPECT_TRUE(ImportSummaryText(report).contains(
+            QStringLiteral("Check these serials: a spreadsheet may have changed them:\nLine")));
+    }
+}
+
+TEST_F(SerialListTest, TheSummarySaysWhatTheListIsLike) {
+    Request request;
+    const ImportReport semicolons = ImportList(request, "A;yes\n");
+    EXPECT_EQ(ImportSummaryText(semicolons),
+              QStringLiteral("1 serial number was added. The list is separated by semicolons."));
+    EXPECT_FALSE(semicolons.needsAttention());
+
+    const ImportReport legacy = ImportList(request, "B\n\xC4rger\nC\xFC\n");
+    EXPECT_TRUE(legacy.notUtf8);
+    EXPECT_TRUE(legacy.needsAttention());
+    const QString summary = ImportSummaryText(legacy);
+    EXPECT_EQ(summary.count(QStringLiteral("not UTF-8 text; save it as CSV UTF-8")), 1);
+    EXPECT_TRUE(summary.contains(QStringLiteral("Line 2: not UTF-8 text")));
 }
 
 TEST_F(SerialListTest, NothingIsAddedBeyondTheThousandthRecord) {
@@ -145,7 +283,7 @@ TEST_F(SerialListTest, AListThatAddsNothingLeavesTheRequestAsItWas) {
     request.markWritten();
     int changes = 0;
     QObject::connect(&request, &Request::changed, [&changes] { ++changes; });
-    EXPECT_EQ(ImportList(request, "A\n\n").refused.size(), 2u);
+    EXPECT_EQ(ImportList(request, "A\n,yes\n").refused.size(), 2u);
     EXPECT_EQ(changes, 0);
     EXPECT_FALSE(request.hasUnwrittenChanges());
     EXPECT_EQ(request.count(), 1);
@@ -170,13 +308,18 @@ TEST_F(SerialListTest, ExportWritesTheHeaderAndOneQuotedRecordALine) {
     request.add(BytesOf("SN,2"), {0xFF, 0x41, 0x82});
     request.add(BytesOf("Q\"3"), {0xC0, 0x00, 0x42});
     request.add(BytesOf("Äpfel"));
+    request.add(BytesOf("=cmd|'/Ccalc'!A1"));
+    request.add(BytesOf("'-1"));
     const ListExport exported = ExportList(request.table().records());
+    // A serial a spreadsheet would evaluate is marked as text.
     EXPECT_EQ(exported.text,
               "serial,quorin_plus,dmra_arc4,roaming\r\n"
               "SN-0001,yes,no,no\r\n"
               "\"SN,2\",no,yes,0x82\r\n"
               "\"Q\"\"3\",0xC0,0x00,yes\r\n"
-              "Äpfel,no,no,no\r\n");
+              "Äpfel,no,no,no\r\n"
+              "'=cmd|'/Ccalc'!A1,no,no,no\r\n"
+              "''-1,no,no,no\r\n");
     EXPECT_EQ(exported.otherSlotsSet, 0);
     EXPECT_EQ(exported.inexact, 0);
     EXPECT_TRUE(ExportNotesText(exported).isEmpty());
@@ -196,11 +339,11 @@ TEST_F(SerialListTest, ExportCountsWhatTheListCannotCarry) {
     const ListExport exported = ExportList(table.records());
     EXPECT_EQ(exported.otherSlotsSet, 1);
     EXPECT_EQ(exported.inexact, 1);
-    // The bytes as the request list shows them: one character a byte.
-    EXPECT_TRUE(exported.text.contains("\r\nÿA,no,no,no\r\n"));
+    // A byte that is no text, written visibly.
+    EXPECT_TRUE(exported.text.contains("\r\n\\xFFA,no,no,no\r\n"));
     const QString notes = ExportNotesText(exported);
     EXPECT_TRUE(notes.contains(QStringLiteral("1 record(s) have feature slots 3-15 set")));
-    EXPECT_TRUE(notes.contains(QStringLiteral("1 serial number(s) are not text")));
+    EXPECT_TRUE(notes.contains(QStringLiteral("1 serial number(s) are not plain text")));
 }
 
 // Export, import into an empty request, Generate: the header and the records in use are those of
@@ -222,7 +365,8 @@ TEST_F(SerialListTest, ExportThenImportGivesTheSameRequestFile) {
         SCOPED_TRACE("typed serials and ticked features");
         Request request;
         for (const char* serial : {"751TQA1234", "A", "0123456789ABCDEF", "SN,1", "Q\"uote",
-                                   " lead", "trail ", "Äpfel", "日本語", "𝄞𝄞𝄞𝄞", "serial"}) {
+                                   " lead", "trail ", "Äpfel", "日本語", "𝄞𝄞𝄞𝄞", "=1+2", "+49 30",
+                                   "-5", "@home", "'=x", "''-y", "'plain", "serial"}) {
             ASSERT_EQ(request.add(BytesOf(serial)), Request::AddResult::Added) << serial;
         }
         request.setFeatures(0, {true, false, true});
@@ -264,12 +408,12 @@ TEST_F(SerialListTest, SummaryListsTwentyRefusedLinesThenCountsTheRest) {
     EXPECT_EQ(lines[22], QStringLiteral("Line 20: duplicate serial number"));
     EXPECT_EQ(lines[23], QStringLiteral("... and 5 more."));
 
-    EXPECT_EQ(ImportSummaryText(ImportReport{1, {}, false}),
+    EXPECT_EQ(ImportSummaryText(ImportReport{.added = 1}),
               QStringLiteral("1 serial number was added."));
-    EXPECT_EQ(ImportSummaryText(ImportReport{0, {{7, RowRefusal::Full}}, false}),
+    EXPECT_EQ(ImportSummaryText(ImportReport{.refused = {{7, RowRefusal::Full}}}),
               QStringLiteral("0 serial numbers were added.\n\n1 line was not added:\nLine 7: more "
                              "than 1000 records"));
-    EXPECT_EQ(ImportSummaryText(ImportReport{0, {}, true}),
+    EXPECT_EQ(ImportSummaryText(ImportReport{.tooLarge = true}),
               QStringLiteral("Nothing was imported: the list is larger than 1 MiB."));
 }
 

@@ -66,12 +66,23 @@ int RunCreate(const CommandLine& line) {
             continue;
         }
         const ImportReport report = ImportList(request, read.bytes);
-        if (report.tooLarge) {
+        if (report.tooLarge || report.headerFault) {
             Print(stderr, QStringLiteral("%1: %2\n").arg(name, ImportSummaryText(report)));
             faults.unreadable = true;
         }
         for (const RefusedRow& refused : report.refused) {
             ReportLine(name, refused.line, RowRefusalText(refused.reason));
+        }
+        // Added all the same: the exit status does not change for them.
+        if (report.notUtf8) {
+            Print(stderr, QStringLiteral("warning: %1: the list is not UTF-8 text; save it as CSV "
+                                         "UTF-8\n")
+                              .arg(name));
+        }
+        for (const SerialToCheck& check : report.toCheck) {
+            ReportLine(QStringLiteral("warning: ") + name, check.line,
+                       QStringLiteral("\"%1\" %2; a spreadsheet may have changed it")
+                           .arg(check.serial, RowWarningText(check.warning)));
         }
         faults.refused = faults.refused || !report.refused.empty();
     }

@@ -22,23 +22,23 @@ const Row kTitles = {QStringLiteral("No."), QStringLiteral("Serial number"),
                      QStringLiteral("Roaming")};
 constexpr QStringView kColumnGap = u"  ";
 
-// Control characters (a radio's serial may hold any byte) would act on the terminal, and the bytes
-// of a serial that is no text would pass for letters: both are written as \xNN.
-QString Printable(const ListText& serial) {
-    QString out;
-    for (const QChar c : serial.text) {
-        if (c.category() == QChar::Other_Control || (!serial.exact && c.unicode() > 0x7F)) {
-            out += QString::asprintf("\\x%02X", c.unicode());
-        } else {
-            out += c;
-        }
-    }
-    return out;
+// The serial as the list holds it, with its leading and trailing spaces written as \x20: a table
+// hides them, and they make two serials differ that look the same.
+QString Printable(const SerialRecord& plain) {
+    const QString text = ListTextOf(plain).text;
+    const auto outer = [](const QString& t, qsizetype i) { return t[i] == QLatin1Char(' '); };
+    qsizetype leading = 0;
+    while (leading < text.size() && outer(text, leading)) ++leading;
+    qsizetype trailing = 0;
+    while (trailing < text.size() - leading && outer(text, text.size() - 1 - trailing)) ++trailing;
+    const QString space = QStringLiteral("\\x20");
+    return space.repeated(leading) + text.sliced(leading, text.size() - leading - trailing) +
+           space.repeated(trailing);
 }
 
 Row RowOf(int number, const SerialRecord& stored) {
     const SerialRecord plain = DescrambleRecord(stored);
-    Row row{QString::number(number), Printable(ListTextOf(plain))};
+    Row row{QString::number(number), Printable(plain)};
     for (std::size_t n = 0; n < kFeatureCount; ++n) row[2 + n] = FeatureValueText(plain[n], n);
     return row;
 }
