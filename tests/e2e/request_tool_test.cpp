@@ -303,7 +303,9 @@ TEST(RequestToolTest, EachCommandEndsWithItsExitStatus) {
         EXPECT_TRUE(c.err.isEmpty() ? run.err.isEmpty() : run.err.contains(c.err))
             << run.err.toStdString();
         // Not the whole help after the error: two lines.
-        if (c.status == 64) EXPECT_EQ(run.err.count('\n'), 2) << run.err.toStdString();
+        if (c.status == 64) {
+            EXPECT_EQ(run.err.count('\n'), 2) << run.err.toStdString();
+        }
         c.after(dir);
     }
 }
