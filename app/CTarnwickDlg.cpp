@@ -118,7 +118,9 @@ CTarnwickDlg::CTarnwickDlg(DialogContext context, QWidget* parent)
       radioRead_(std::make_unique<RadioRead>(context_.radioLink)),
       readTimer_(new QTimer(this)),
       linkOpener_(std::make_unique<LinkOpener>(context_.radioLink)) {
-    setWindowIcon(QIcon(QStringLiteral(":/tarnwick.xpm")));
+    // The desktop's icon where its theme has it, so the window matches the menu entry.
+    setWindowIcon(
+        QIcon::fromTheme(QStringLiteral(TARNWICK_APP_ID), QIcon(QStringLiteral(":/tarnwick.xpm"))));
     createControls();
     routeEvents();
     initDialog();
@@ -486,8 +488,9 @@ void CTarnwickDlg::onRead() {
 void CTarnwickDlg::onLinkOpened(std::int32_t handle) {
     openingLink_ = false;
     if (handle == RadioLink::kNoLink) {
-        context_.prompts.message(languageText("MessageBox", "M010"), kLanguageBoxCaption,
-                                 Prompts::Icon::Exclamation);
+        context_.prompts.messageWithDetails(
+            languageText("MessageBox", "M010"), kLanguageBoxCaption, Prompts::Icon::Exclamation,
+            QString::fromLocal8Bit(context_.radioLink.notFoundReasons()));
         setReadEnabled(true);
         return;
     }

@@ -37,7 +37,14 @@ QString FileDialogResult(QWidget* owner, const Prompts::FileDialog& options,
 }  // namespace
 
 void WidgetPrompts::message(const QString& text, const QString& caption, Icon icon) {
+    messageWithDetails(text, caption, icon, {});
+}
+
+void WidgetPrompts::messageWithDetails(const QString& text, const QString& caption, Icon icon,
+                                       const QString& details) {
     QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, owner_);
+    // Without details the box has no button to show them.
+    box.setDetailedText(details);
     box.exec();
 }
 

@@ -13,6 +13,8 @@ public:
     void setOwner(QWidget* owner) { owner_ = owner; }
 
     void message(const QString& text, const QString& caption, Icon icon) override;
+    void messageWithDetails(const QString& text, const QString& caption, Icon icon,
+                            const QString& details) override;
     bool askOkCancel(const QString& text, const QString& caption, Icon icon) override;
     QString openFileName(const FileDialog& dialog) override;
     QString saveFileName(const FileDialog& dialog) override;

@@ -23,6 +23,46 @@ install(TARGETS tarnwick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS tarnwick-radio-probe RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR})
 install(FILES ${TARNWICK_RUNTIME_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnwick)
 
+# A stripped installation (the package's, or `cmake --install --strip`) also drops the compiler's
+# notes, as Debian strips its programs. After every program's own install rule.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        foreach(program
+                ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:tarnwick>
+                ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:tarnwick-request>
+                ${CMAKE_INSTALL_LIBEXECDIR}/$<TARGET_FILE_NAME:tarnwick-radio-probe>)
+            execute_process(
+                COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()
+")
+
+# The user documentation the man pages point to, the licence in Debian's machine-readable form
+# and the changes, where Debian keeps them: /usr/share/doc/tarnwick.
+set(TARNWICK_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/tarnwick)
+install(FILES README.md docs/request-file.md docs/radio-link.md DESTINATION ${TARNWICK_DOC_DIR})
+file(READ LICENSE licence)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
+# The licence's own words, without its title and copyright line, indented as a field: an empty
+# line becomes " .".
+string(REGEX REPLACE "^.*\n(Permission is hereby granted)" "\\1" licence "${licence}")
+string(STRIP "${licence}" licence)
+string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REPLACE "\n" "\n " TARNWICK_LICENSE_TEXT " ${licence}")
+configure_file(cmake/debian/copyright.in ${CMAKE_BINARY_DIR}/doc/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/doc/copyright DESTINATION ${TARNWICK_DOC_DIR})
+# A version without a Debian revision makes a native package, whose changes are changelog.gz.
+set(changelog ${CMAKE_BINARY_DIR}/doc/changelog)
+add_custom_command(OUTPUT ${changelog}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/cmake/debian/changelog ${changelog}
+    COMMAND gzip -9nf ${changelog}
+    DEPENDS cmake/debian/changelog
+    VERBATIM)
+add_custom_target(tarnwick_changelog ALL DEPENDS ${changelog}.gz)
+install(FILES ${changelog}.gz DESTINATION ${TARNWICK_DOC_DIR})
+
 # The rule names the probe by its installed path, so it is written when the prefix is known: at
 # install time, which also serves `cmake --install --prefix` and the package. It is written
 # straight to its place: a copy in the build folder would belong to root after a `sudo` install
@@ -31,7 +71,8 @@ install(CODE "
     set(TARNWICK_RADIO_PROBE \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/tarnwick-radio-probe\")
     set(rule \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TARNWICK_UDEV_RULES_DIR}/70-tarnwick-radio.rules\")
     message(STATUS \"Installing: \${rule}\")
-    configure_file(\"${PROJECT_SOURCE_DIR}/tools/udev/70-tarnwick-radio.rules.in\" \"\${rule}\" @ONLY)
+    configure_file(\"${PROJECT_SOURCE_DIR}/tools/udev/70-tarnwick-radio.rules.in\" \"\${rule}\" @ONLY
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${rule}\")
 ")
 

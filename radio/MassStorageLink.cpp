@@ -38,14 +38,14 @@ std::optional<std::uint32_t> FirstSequence(SectorDevice& device) {
 
 }  // namespace
 
-MassStorageLink::MassStorageLink(std::string devicePath, std::string sysfsRoot)
-    : devicePath_(std::move(devicePath)), sysfsRoot_(std::move(sysfsRoot)) {}
+MassStorageLink::MassStorageLink(std::string devicePath, DiskPlaces places)
+    : devicePath_(std::move(devicePath)), places_(std::move(places)) {}
 
 MassStorageLink::~MassStorageLink() = default;
 
 void MassStorageLink::Enum_MassStorage_Dev() {
-    candidates_ = devicePath_.empty() ? FindRemovableUsbDisks(sysfsRoot_)
-                                      : std::vector<std::string>{devicePath_};
+    candidates_ = devicePath_.empty() ? FindUsbDisks(places_.sysfsBlock, places_.devFolder)
+                                      : std::vector<UsbDisk>{{devicePath_, true}};
 }
 
 std::int32_t MassStorageLink::Open_MassStorage_Dev() {
@@ -62,37 +62,49 @@ std::int32_t MassStorageLink::Open_MassStorage_Dev() {
     // Joined here, where waiting is allowed: an earlier disk is closed before it is opened again
     // (a block device opens exclusively).
     earlier.clear();
-    if (candidates_.empty()) {
-        qCInfo(lcRadio, "no radio: no removable USB disk is connected");
-    }
-    for (const std::string& path : candidates_) {
-        if (!HasRadioDescriptor(path)) {
-            qCInfo(lcRadio, "%s is no radio: no radio descriptor can be read from it",
-                   path.c_str());
+    std::vector<DiskVerdict> verdicts;
+    for (const UsbDisk& disk : candidates_) {
+        if (!disk.removable) {
+            verdicts.push_back({disk.path, DiskVerdict::Reason::NotRemovableUsb});
             continue;
         }
-        std::optional<SectorDevice> device =
-            SectorDevice::Open(path, SectorDevice::Access::ReadWriteExclusive);
-        if (!device) {
-            qCWarning(lcRadio, "cannot open the radio %s for writing: %s", path.c_str(),
-                      std::strerror(errno));
+        auto started = start(disk.path);
+        if (auto* verdict = std::get_if<DiskVerdict>(&started)) {
+            verdicts.push_back(std::move(*verdict));
             continue;
         }
-        // The descriptor is read again through the writable handle, in case the disk changed
-        // between the two opens.
-        const std::optional<std::uint32_t> sequence = FirstSequence(*device);
-        if (!sequence) {
-            qCWarning(lcRadio, "the radio %s changed or failed while it was opened", path.c_str());
-            continue;
-        }
-        auto started = std::make_unique<LinkWorker>(std::move(*device), *sequence);
         const std::lock_guard lock(mutex_);
-        worker_ = std::move(started);
+        worker_ = std::move(std::get<std::unique_ptr<LinkWorker>>(started));
         lastHandle_ = lastHandle_ == std::numeric_limits<std::int32_t>::max() ? 1 : lastHandle_ + 1;
         handle_ = lastHandle_;
+        notFoundReasons_.clear();
         return handle_;
     }
+    // Seen only where asked for (QT_LOGGING_RULES="tarnwick.radio.debug=true"): the user is
+    // shown them with the message that no radio was found.
+    std::string reasons = DescribeNoRadio(verdicts);
+    qCDebug(lcRadio, "no radio was found:\n%s", reasons.c_str());
+    const std::lock_guard lock(mutex_);
+    notFoundReasons_ = std::move(reasons);
     return kNoLink;
+}
+
+std::variant<std::unique_ptr<LinkWorker>, DiskVerdict> MassStorageLink::start(
+    const std::string& path) const {
+    DiskVerdict verdict = CheckRadioDescriptor(path);
+    if (verdict.reason != DiskVerdict::Reason::Radio) return verdict;
+    // A mounted radio would be refused by the exclusive open as well; this says where.
+    if (std::string mountPoint = FindMountPoint(path, places_.mountTable); !mountPoint.empty()) {
+        return DiskVerdict{path, DiskVerdict::Reason::Busy, 0, std::move(mountPoint)};
+    }
+    std::optional<SectorDevice> device =
+        SectorDevice::Open(path, SectorDevice::Access::ReadWriteExclusive);
+    if (!device) return OpenFailure(path, errno);
+    // The descriptor is read again through the writable handle, in case the disk changed between
+    // the two opens.
+    const std::optional<std::uint32_t> sequence = FirstSequence(*device);
+    if (!sequence) return DiskVerdict{path, DiskVerdict::Reason::NoDescriptor};
+    return std::make_unique<LinkWorker>(std::move(*device), *sequence);
 }
 
 int MassStorageLink::ReadMassStorage(std::int32_t handle, std::uint8_t* buffer,
@@ -125,6 +137,11 @@ void MassStorageLink::Close_MassStorage_Dev(std::int32_t handle) {
     worker_->stop();
     released_.push_back(std::move(worker_));
     handle_ = kNoLink;
+}
+
+std::string MassStorageLink::notFoundReasons() const {
+    const std::lock_guard lock(mutex_);
+    return notFoundReasons_;
 }
 
 LinkWorker* MassStorageLink::worker(std::int32_t handle) const {

@@ -4,22 +4,31 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "radio/RadioLink.h"
+#include "radio/protocol/RadioDiscovery.h"
 
 namespace tarnwick {
 
 class LinkWorker;
 
+// Where the link looks for disks: the system's own places, or a test's stand-ins.
+struct DiskPlaces {
+    std::string sysfsBlock = "/sys/block";
+    std::string devFolder = "/dev";
+    std::string mountTable = "/proc/self/mounts";
+};
+
 // The radio link over the radio's USB mass-storage disk (or an image file standing in for it).
 // devicePath, when not empty, names the one disk or image to use; otherwise the removable USB
-// disks under sysfsRoot are tried. Only a disk whose descriptor sector marks it as a radio is
-// ever opened for writing. Enum and Open may run on another thread than the other operations
-// (one at a time); they alone wait for the disk.
+// disks listed in places.sysfsBlock are tried. Only a disk whose descriptor sector marks it as a
+// radio is ever opened for writing. Enum and Open may run on another thread than the other
+// operations (one at a time); they alone wait for the disk.
 class MassStorageLink : public RadioLink {
 public:
-    explicit MassStorageLink(std::string devicePath = {}, std::string sysfsRoot = "/sys/block");
+    explicit MassStorageLink(std::string devicePath = {}, DiskPlaces places = {});
     ~MassStorageLink() override;
 
     void Enum_MassStorage_Dev() override;
@@ -28,14 +37,17 @@ public:
     int WriteMassStorage(std::int32_t handle, const std::uint8_t* buffer,
                          std::uint16_t length) override;
     void Close_MassStorage_Dev(std::int32_t handle) override;
+    std::string notFoundReasons() const override;
 
 private:
     // Needs mutex_ held.
     LinkWorker* worker(std::int32_t handle) const;
+    // The worker for a radio at path, or why it cannot be used.
+    std::variant<std::unique_ptr<LinkWorker>, DiskVerdict> start(const std::string& path) const;
 
     std::string devicePath_;
-    std::string sysfsRoot_;
-    std::vector<std::string> candidates_;  // Enum's and Open's alone
+    DiskPlaces places_;
+    std::vector<UsbDisk> candidates_;  // Enum's and Open's alone
     // Guards the members below; never held while the disk is read or written.
     mutable std::mutex mutex_;
     std::unique_ptr<LinkWorker> worker_;
@@ -43,6 +55,7 @@ private:
     std::vector<std::unique_ptr<LinkWorker>> released_;
     std::int32_t handle_ = kNoLink;
     std::int32_t lastHandle_ = 0;
+    std::string notFoundReasons_;
 };
 
 }  // namespace tarnwick

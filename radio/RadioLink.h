@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tarnwick {
 
@@ -29,6 +30,9 @@ public:
     // Lets go of the radio behind handle, so other programs can open it; returns at once. Other
     // handles (and kNoLink) are ignored.
     virtual void Close_MassStorage_Dev(std::int32_t handle) = 0;
+    // Why the last open found no radio, for the user: a line for each disk looked at with its
+    // path and why it was not used. Read once that open has returned.
+    virtual std::string notFoundReasons() const = 0;
 };
 
 }  // namespace tarnwick

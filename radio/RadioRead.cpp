@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "radio/RadioLog.h"
 #include "radio/protocol/CommandTable.h"
 
 namespace tarnwick {
@@ -57,6 +58,9 @@ std::optional<RadioRead::Result> RadioRead::timeOut() {
     if (advances_ == kAdvanceLimit) {
         advances_ = 0;
         step_ = kFirstReadStep;
+        // The user sees only that nothing was added.
+        qCInfo(lcRadio, "the radio never answered: the read gave up after %d identity queries",
+               (kAdvanceLimit + 1) * (kResendsPerSet + 1));
         return end({Result::End::GaveUp, std::nullopt});
     }
     // The last set takes the remaining turns, so step stays at 9 while advances go on.

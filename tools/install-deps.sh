@@ -13,6 +13,7 @@ packages=(
     librsvg2-bin          # renders the icon's PNG sizes
     file dpkg-dev         # the package: CPack's library dependencies
     desktop-file-utils appstream shared-mime-info   # check the desktop files and the file type
+    lintian groff-base man-db                       # check the package and its man pages
     xvfb xauth libxcb1-dev                          # the start-up benchmark's display
 )
 

@@ -20,6 +20,9 @@ public:
 
     // A box with an OK button.
     virtual void message(const QString& text, const QString& caption, Icon icon) = 0;
+    // The same box, with details the user may unfold below the text.
+    virtual void messageWithDetails(const QString& text, const QString& caption, Icon icon,
+                                    const QString& details) = 0;
     // A box with OK and Cancel; true unless the answer is Cancel.
     virtual bool askOkCancel(const QString& text, const QString& caption, Icon icon) = 0;
     // An existing file's full path, or an empty string when cancelled.

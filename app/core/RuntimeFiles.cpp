@@ -8,10 +8,11 @@ namespace tarnwick {
 
 QStringList RuntimeFileFolders(const QString& programFolder) {
     QStringList folders{programFolder};
-    // Empty without a home folder: then there is no user's copy to look at.
-    const QString userConfig =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (!userConfig.isEmpty()) folders << QDir(userConfig).filePath(QStringLiteral("tarnwick"));
+    // The user's folder (left out without a home folder), then each of $XDG_CONFIG_DIRS
+    // (/etc/xdg when unset), where an administrator sets what every user gets.
+    for (const QString& config :
+         QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        folders << QDir(config).filePath(QStringLiteral("tarnwick"));
     // Relative to the program, so an installation works wherever its prefix put it.
     folders << QDir::cleanPath(programFolder + QStringLiteral("/" TARNWICK_DATA_FROM_PROGRAM));
     return folders;

@@ -7,8 +7,9 @@
 namespace tarnwick {
 
 // Folders searched for setting.ini and the language files, in order: the program's own folder (a
-// portable copy, or the build), the user's config folder ($XDG_CONFIG_HOME/tarnwick), then the
-// data folder of the installation the program runs from.
+// portable copy, or the build), the user's config folder ($XDG_CONFIG_HOME/tarnwick), the
+// administrator's ($XDG_CONFIG_DIRS, each with /tarnwick), then the data folder of the
+// installation the program runs from.
 QStringList RuntimeFileFolders(
     const QString& programFolder = QCoreApplication::applicationDirPath());
 

@@ -1,7 +1,11 @@
 #include "radio/protocol/RadioDiscovery.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include "radio/protocol/LinkSectors.h"
@@ -22,25 +26,104 @@ bool IsOnUsb(const std::filesystem::path& disk) {
     return !error && device.string().find("/usb") != std::string::npos;
 }
 
+// True when name is the disk's own or one of its partitions' (sdb1; nvme0n1p2 for nvme0n1).
+bool NamesDiskOrPartition(std::string_view name, std::string_view disk) {
+    if (!name.starts_with(disk)) return false;
+    std::string_view number = name.substr(disk.size());
+    if (number.empty()) return true;
+    if (number.front() == 'p') number.remove_prefix(1);
+    return !number.empty() &&
+           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string Describe(const DiskVerdict& verdict) {
+    switch (verdict.reason) {
+        case DiskVerdict::Reason::Radio:
+            return verdict.path + ": a radio";
+        case DiskVerdict::Reason::NotRemovableUsb:
+            return verdict.path + ": not a removable USB disk";
+        case DiskVerdict::Reason::PermissionDenied:
+            return verdict.path +
+                   ": permission denied. The udev rule 70-tarnwick-radio.rules gives a radio to "
+                   "the person at the computer (uaccess) and to the group plugdev: install it, "
+                   "then plug the radio in again";
+        case DiskVerdict::Reason::Busy:
+            return verdict.path + ": busy or mounted" +
+                   (verdict.mountPoint.empty()
+                        ? ": another program holds it"
+                        : " on " + verdict.mountPoint +
+                              ": unmount it, and keep automounters away from the radio");
+        case DiskVerdict::Reason::NoDescriptor:
+            return verdict.path + ": no radio descriptor: it is not a radio";
+        case DiskVerdict::Reason::CannotOpen:
+            return verdict.path + ": cannot be opened: " + std::strerror(verdict.error);
+    }
+    return verdict.path;
+}
+
 }  // namespace
 
-std::vector<std::string> FindRemovableUsbDisks(const std::filesystem::path& sysfsRoot) {
-    std::vector<std::string> disks;
+std::vector<UsbDisk> FindUsbDisks(const std::filesystem::path& sysfsRoot,
+                                  const std::filesystem::path& devFolder) {
+    std::vector<UsbDisk> disks;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(sysfsRoot, error);
          !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        if (IsRemovable(entry->path()) && IsOnUsb(entry->path())) {
-            disks.push_back("/dev/" + entry->path().filename().string());
+        if (IsOnUsb(entry->path())) {
+            disks.push_back(
+                {(devFolder / entry->path().filename()).string(), IsRemovable(entry->path())});
         }
     }
-    std::sort(disks.begin(), disks.end());
+    std::sort(disks.begin(), disks.end(),
+              [](const UsbDisk& a, const UsbDisk& b) { return a.path < b.path; });
     return disks;
 }
 
-bool HasRadioDescriptor(const std::string& path) {
+DiskVerdict CheckRadioDescriptor(const std::string& path) {
     std::optional<SectorDevice> device = SectorDevice::Open(path, SectorDevice::Access::ReadOnly);
+    if (!device) return OpenFailure(path, errno);
     Sector descriptor{};
-    return device && device->read(kDescriptorLba, descriptor) && IsDescriptor(descriptor);
+    const bool radio = device->read(kDescriptorLba, descriptor) && IsDescriptor(descriptor);
+    return {path, radio ? DiskVerdict::Reason::Radio : DiskVerdict::Reason::NoDescriptor};
+}
+
+bool HasRadioDescriptor(const std::string& path) {
+    return CheckRadioDescriptor(path).reason == DiskVerdict::Reason::Radio;
+}
+
+DiskVerdict OpenFailure(const std::string& path, int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return {path, DiskVerdict::Reason::PermissionDenied};
+        case EBUSY:
+            return {path, DiskVerdict::Reason::Busy};
+        default:
+            return {path, DiskVerdict::Reason::CannotOpen, error};
+    }
+}
+
+std::string FindMountPoint(const std::string& path, const std::filesystem::path& mountTable) {
+    std::ifstream table(mountTable);
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string source;
+        std::string target;
+        if (fields >> source >> target && NamesDiskOrPartition(source, path)) return target;
+    }
+    return {};
+}
+
+std::string DescribeNoRadio(const std::vector<DiskVerdict>& verdicts) {
+    if (verdicts.empty()) return "No USB disk was found.";
+    std::string text;
+    for (const DiskVerdict& verdict : verdicts) {
+        text += Describe(verdict) + ".\n";
+    }
+    text.pop_back();
+    return text;
 }
 
 }  // namespace tarnwick

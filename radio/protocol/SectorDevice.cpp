@@ -54,6 +54,8 @@ std::optional<SectorDevice> SectorDevice::Open(const std::string& path, Access a
                          (S_ISBLK(status.st_mode) && (::fcntl(fd, F_GETFL) & O_DIRECT) != 0));
     if (!usable || ::posix_memalign(&memory, kDirectIoAlignment, kSectorSize) != 0) {
         ::close(fd);
+        // As for a failed open, errno says why.
+        errno = usable ? ENOMEM : ENOTBLK;
         return std::nullopt;
     }
     return SectorDevice(

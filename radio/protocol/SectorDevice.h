@@ -21,6 +21,8 @@ public:
         ReadWriteExclusive,  // a block device is refused while mounted or held exclusively
     };
 
+    // Nothing when path cannot be opened so, with errno saying why (ENOTBLK: not a disk or an
+    // image file).
     static std::optional<SectorDevice> Open(const std::string& path, Access access);
 
     SectorDevice(SectorDevice&& other) noexcept;

@@ -1,6 +1,7 @@
 // The Debian package, built by CPack from this build into a temporary folder and unpacked (not
-// installed): every installed file is in it, the desktop files pass their validators, one
-// application id runs through them, and the request file's type is told by its bytes.
+// installed): lintian accepts it, every installed file is in it, the desktop files and man pages
+// pass their checkers, one application id runs through them, and the request file's type is told
+// by its bytes beside another program's .sac type.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -84,6 +85,11 @@ TEST_F(PackageTest, HoldsEveryInstalledFile) {
         {"usr/share/man/man1/Tarnwick.1.gz", false},
         {"usr/share/man/man1/tarnwick-request.1.gz", false},
         {"usr/share/man/man8/tarnwick-radio-probe.8.gz", false},
+        {"usr/share/doc/tarnwick/copyright", false},
+        {"usr/share/doc/tarnwick/changelog.gz", false},
+        {"usr/share/doc/tarnwick/README.md", false},
+        {"usr/share/doc/tarnwick/request-file.md", false},
+        {"usr/share/doc/tarnwick/radio-link.md", false},
     };
     for (const Entry& e : entries) {
         SCOPED_TRACE(e.path.toStdString());
@@ -104,6 +110,31 @@ TEST_F(PackageTest, HoldsEveryInstalledFile) {
         EXPECT_EQ(qFromBigEndian<quint32>(head.constData() + 16), quint32(size));
         EXPECT_EQ(qFromBigEndian<quint32>(head.constData() + 20), quint32(size));
     }
+}
+
+// Tags of every level are listed; an error or a warning fails. What is left:
+//  I: hardening-no-fortify-functions [usr/bin/tarnwick-request]: built with _FORTIFY_SOURCE like
+//     the others, but none of its calls has a buffer whose size the compiler knows, so no call
+//     is replaced by its checked form for lintian to see.
+TEST_F(PackageTest, LintianFindsNoErrorOrWarning) {
+    if (QStandardPaths::findExecutable("lintian").isEmpty())
+        GTEST_SKIP() << "lintian is not installed (tools/install-deps.sh installs it): the package "
+                        "was not checked";
+    RunOptions options;
+    options.timeoutMs = 300000;
+    const ProcessRun run = RunProcess(
+        "lintian", {"--display-info", "--pedantic", "--fail-on", "error,warning", deb_}, options);
+    EXPECT_EQ(run.exitCode, 0) << run;
+    const QRegularExpression tag(QStringLiteral("^[EW]: "), QRegularExpression::MultilineOption);
+    EXPECT_FALSE(run.out.contains(tag)) << run;
+}
+
+// Machine-readable, naming the licence, with the licence's own text.
+TEST_F(PackageTest, CopyrightNamesTheLicence) {
+    const QString copyright = read("usr/share/doc/tarnwick/copyright");
+    EXPECT_TRUE(copyright.startsWith(
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    EXPECT_TRUE(copyright.contains("\nLicense: Expat\n Permission is hereby granted"));
 }
 
 TEST_F(PackageTest, ControlNamesTheLibrariesAndReloadsUdev) {
@@ -129,6 +160,9 @@ TEST_F(PackageTest, UdevRuleRunsTheInstalledProbe) {
     ASSERT_TRUE(program.hasMatch());
     EXPECT_EQ(program.captured(1), "/usr/libexec/tarnwick-radio-probe");
     EXPECT_TRUE(QFileInfo(installed(program.captured(1).mid(1))).isExecutable());
+    // The person at the desk, and plugdev for remote sessions.
+    EXPECT_TRUE(read("usr/lib/udev/rules.d/70-tarnwick-radio.rules")
+                    .contains(R"(GROUP="plugdev", MODE="0660", TAG+="uaccess")"));
 }
 
 TEST_F(PackageTest, DesktopEntryAndMetainfoPassTheirValidators) {
@@ -137,13 +171,46 @@ TEST_F(PackageTest, DesktopEntryAndMetainfoPassTheirValidators) {
               "desktop-file-validate",
               {installed("usr/share/applications/" + kAppId + ".desktop")}},
           {"appstreamcli",
-           {"validate", "--no-net",
+           {"validate", "--pedantic", "--no-net",
             installed("usr/share/metainfo/" + kAppId + ".metainfo.xml")}}}) {
         SCOPED_TRACE(tool.toStdString());
         ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
             << "not installed: run tools/install-deps.sh";
         const ProcessRun run = RunProcess(tool, arguments);
         EXPECT_EQ(run.exitCode, 0) << run;
+        // The notes left, each for a reason: the id is the desktop entry's name, which keeps the
+        // program's capital; <developer> is AppStream 1.0's, unknown to Debian 12's 0.16 (which
+        // reads <developer_name> beside it).
+        const QStringList explained{"cid-contains-uppercase-letter " + kAppId,
+                                    "unknown-tag developer"};
+        const QRegularExpression note(QStringLiteral(R"(^[EWIP]: \S+: (.*)$)"),
+                                      QRegularExpression::MultilineOption);
+        for (const QRegularExpressionMatch& m : note.globalMatch(run.out))
+            EXPECT_TRUE(explained.contains(m.captured(1))) << m.captured(0).toStdString();
+    }
+}
+
+// Every man page renders with man, and groff finds nothing to warn about.
+TEST_F(PackageTest, ManPagesRenderWithoutWarnings) {
+    const QStringList pages = {"usr/share/man/man1/Tarnwick.1.gz",
+                               "usr/share/man/man1/tarnwick-request.1.gz",
+                               "usr/share/man/man8/tarnwick-radio-probe.8.gz"};
+    for (const QString& page : pages) {
+        SCOPED_TRACE(page.toStdString());
+        RunOptions options;
+        options.environment.insert("MANWIDTH", "80");
+        options.environment.insert("LC_ALL", "C.UTF-8");
+        const ProcessRun man = RunProcess("man", {"-l", installed(page)}, options);
+        EXPECT_EQ(man.exitCode, 0) << man;
+        EXPECT_TRUE(man.err.isEmpty()) << man;
+        EXPECT_TRUE(man.out.contains("\nNAME\n")) << man;
+
+        const ProcessRun source = RunProcess("gzip", {"-dc", installed(page)});
+        ASSERT_EQ(source.exitCode, 0) << source;
+        options.input = source.out.toUtf8();
+        const ProcessRun groff = RunProcess("groff", {"-ww", "-man", "-z"}, options);
+        EXPECT_EQ(groff.exitCode, 0) << groff;
+        EXPECT_TRUE(groff.err.isEmpty()) << groff;
     }
 }
 
@@ -159,20 +226,44 @@ TEST_F(PackageTest, OneApplicationIdThroughout) {
                     .contains("<icon name=\"" + kAppId + "\"/>"));
 }
 
-TEST_F(PackageTest, PackagedProgramPrintsItsVersionWithoutADisplay) {
+TEST_F(PackageTest, PackagedProgramsAnswerVersionAndHelpWithoutADisplay) {
     RunOptions options;
     options.environment = EnvironmentWithoutDisplay();
     options.timeoutMs = 10000;
-    const ProcessRun run = RunProcess(installed("usr/bin/Tarnwick"), {"--version"}, options);
-    EXPECT_EQ(run.exitCode, 0) << run;
-    EXPECT_TRUE(run.out.startsWith("Tarnwick ")) << run;
+    const struct {
+        const char* program;
+        const char* argument;
+        QString out;  // how the output starts
+    } cases[] = {
+        {"usr/bin/Tarnwick", "--version", "Tarnwick " TARNWICK_VERSION "\n"},
+        {"usr/bin/tarnwick-request", "--version", "tarnwick-request " TARNWICK_VERSION "\n"},
+        {"usr/libexec/tarnwick-radio-probe", "--version",
+         "tarnwick-radio-probe " TARNWICK_VERSION "\n"},
+        {"usr/libexec/tarnwick-radio-probe", "--help", "Usage: tarnwick-radio-probe DEVICE\n"},
+        {"usr/libexec/tarnwick-radio-probe", "-h", "Usage: tarnwick-radio-probe DEVICE\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.argument);
+        const ProcessRun run = RunProcess(installed(c.program), {c.argument}, options);
+        EXPECT_EQ(run.exitCode, 0) << run;
+        EXPECT_TRUE(run.out.startsWith(c.out)) << run;
+        EXPECT_TRUE(run.err.isEmpty()) << run;
+    }
+    // An option the probe does not know is not taken for a device.
+    const ProcessRun unknown =
+        RunProcess(installed("usr/libexec/tarnwick-radio-probe"), {"--verbose"}, options);
+    EXPECT_EQ(unknown.exitCode, 2) << unknown;
+    EXPECT_EQ(unknown.err,
+              "tarnwick-radio-probe: unknown option --verbose\n"
+              "Try 'tarnwick-radio-probe --help'.\n");
 }
 
-// The type database as the desktop builds it from the base types and the packaged description,
-// alone on the search path: a request is recognised by its bytes, whatever its name, and no other
-// .sac is claimed. No system folder is searched, so an installed copy of the description cannot
-// stand in for the packaged one.
-TEST_F(PackageTest, RequestFileTypeIsToldByItsBytes) {
+// The type database as the desktop builds it from the base types, the packaged description and
+// another program's glob-only *.sac type, alone on the search path: that program keeps its .sac
+// files, a request is recognised by its bytes whatever its name, and bytes that are not a
+// request's are never taken for one. No system folder is searched, so an installed copy of the
+// description cannot stand in for the packaged one.
+TEST_F(PackageTest, RequestFileTypeIsToldByItsBytesBesideAnotherSacType) {
     const QString data = work_->filePath("xdg-data");
     const QDir packages(data + "/mime/packages");
     ASSERT_TRUE(packages.mkpath("."));
@@ -181,6 +272,18 @@ TEST_F(PackageTest, RequestFileTypeIsToldByItsBytes) {
     ASSERT_TRUE(QFile::copy(base, packages.filePath("freedesktop.org.xml")));
     ASSERT_TRUE(QFile::copy(installed("usr/share/mime/packages/" + kAppId + ".xml"),
                             packages.filePath(kAppId + ".xml")));
+    const QString seismic = QStringLiteral("application/x-seismic-trace");
+    QFile other(packages.filePath("seismic.xml"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
+  <mime-type type="application/x-seismic-trace">
+    <comment>Seismic trace</comment>
+    <glob pattern="*.sac"/>
+  </mime-type>
+</mime-info>
+)");
+    other.close();
     const ProcessRun update = RunProcess("update-mime-database", {data + "/mime"});
     ASSERT_EQ(update.exitCode, 0) << update;
     // Read once, on the first lookup: set before it.
@@ -204,25 +307,26 @@ TEST_F(PackageTest, RequestFileTypeIsToldByItsBytes) {
     struct Case {
         const char* file;
         QByteArray bytes;  // empty: the file is there already
-        bool request;
+        QString type;
     };
+    const QString request = QStringLiteral("application/x-tarnwick-request");
     const Case cases[] = {
-        {"request.sac", {}, true},
-        {"request.bin", {}, true},
-        {"trace.sac", trace, false},
-        {"text.sac", "SAC 1.0 station ABC\n0.01 0.02 0.03\n", false},
-        {"zeros.sac", QByteArray(32016, '\0'), false},
-        {"utf16-text.sac", QByteArray("S\0A\0C\0 \0", 8) + QByteArray(32008, 'x'), false},
+        {"request.sac", {}, request},
+        {"request.bin", {}, request},
+        {"trace.sac", trace, seismic},
+        {"text.sac", "SAC 1.0 station ABC\n0.01 0.02 0.03\n", seismic},
+        {"zeros.sac", QByteArray(32016, '\0'), seismic},
+        {"utf16-text.sac", QByteArray("S\0A\0C\0 \0", 8) + QByteArray(32008, 'x'), seismic},
+        {"trace.bin", trace, "application/octet-stream"},
     };
     const QMimeDatabase db;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const QString path =
             c.bytes.isEmpty() ? QDir(files).filePath(c.file) : write(c.file, c.bytes);
-        const QString type = db.mimeTypeForFile(path).name();
-        EXPECT_EQ(type == "application/x-tarnwick-request", c.request) << type.toStdString();
+        EXPECT_EQ(db.mimeTypeForFile(path).name(), c.type);
     }
-    EXPECT_EQ(db.mimeTypeForName("application/x-tarnwick-request").suffixes(), QStringList{"sac"});
+    EXPECT_EQ(db.mimeTypeForName(request).suffixes(), QStringList{"sac"});
 }
 
 }  // namespace

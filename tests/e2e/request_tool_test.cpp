@@ -262,11 +262,30 @@ TEST(RequestToolTest, EachCommandEndsWithItsExitStatus) {
         {"help of create", {"create", "--help"}, 0, "Usage: tarnwick-request create", ""},
         {"help of check", {"check", "--help"}, 0, "Usage: tarnwick-request check", ""},
         {"help of merge", {"merge", "--help"}, 0, "Usage: tarnwick-request merge", ""},
-        {"no command", {}, 64, "", "no command given"},
-        {"unknown command", {"list", "two.sac"}, 64, "", "unknown command list"},
-        {"unknown option", {"check", "--fast", "two.sac"}, 64, "", "unknown option --fast"},
-        {"create without -o", {"create", "two.csv"}, 64, "", "create needs -o OUT"},
-        {"show of two files", {"show", "two.sac", "other.sac"}, 64, "", "wrong number of files"},
+        {"version", {"--version"}, 0, "tarnwick-request " TARNWICK_VERSION "\n", ""},
+        {"short version", {"-V"}, 0, "tarnwick-request " TARNWICK_VERSION "\n", ""},
+        // A command line that is not understood: what is wrong, and where the help is.
+        {"no command", {}, 64, "", "no command given\nTry 'tarnwick-request --help'.\n"},
+        {"unknown command",
+         {"list", "two.sac"},
+         64,
+         "",
+         "unknown command list\nTry 'tarnwick-request --help'.\n"},
+        {"unknown option",
+         {"check", "--fast", "two.sac"},
+         64,
+         "",
+         "unknown option --fast\nTry 'tarnwick-request check --help'.\n"},
+        {"create without -o",
+         {"create", "two.csv"},
+         64,
+         "",
+         "create needs -o OUT\nTry 'tarnwick-request create --help'.\n"},
+        {"show of two files",
+         {"show", "two.sac", "other.sac"},
+         64,
+         "",
+         "wrong number of files for show\nTry 'tarnwick-request show --help'.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,6 +299,10 @@ TEST(RequestToolTest, EachCommandEndsWithItsExitStatus) {
             << run.out.toStdString();
         EXPECT_TRUE(c.err.isEmpty() ? run.err.isEmpty() : run.err.contains(c.err))
             << run.err.toStdString();
+        // Not the whole help after the error: two lines.
+        if (c.status == 64) {
+            EXPECT_EQ(run.err.count('\n'), 2) << run.err.toStdString();
+        }
         c.after(dir);
     }
 }

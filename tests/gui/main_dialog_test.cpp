@@ -1,9 +1,14 @@
 // The main dialog as it starts: controls, texts, states, and the window's own keys.
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -20,6 +25,7 @@ private Q_SLOTS:
     void startingState();
     void everyControlHasAnAccessibleName();
     void listIsAReportWithTwoColumns();
+    void windowIconComesFromTheIconThemeElseFromTheProgram();
     void tabOrderFollowsTheControlTable();
     void enterAndEscapeNeverCloseTheWindow();
     void clickOnSurfaceRunsTheConfirmation();
@@ -106,6 +112,34 @@ void MainDialogTest::listIsAReportWithTwoColumns() {
              QStringLiteral("Serial Number"));
     QCOMPARE(f.dialog->windowTitle(), QStringLiteral("Tarnwick - Feature Licence Request"));
     QVERIFY(!f.dialog->windowIcon().availableSizes().isEmpty());
+}
+
+void MainDialogTest::windowIconComesFromTheIconThemeElseFromTheProgram() {
+    QTemporaryDir themes;
+    QVERIFY(themes.isValid());
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    QIcon::setThemeSearchPaths({themes.path()});
+    {
+        DialogFixture f;
+        // No theme has it: the embedded icon, which has no theme name.
+        QVERIFY(f.dialog->windowIcon().name().isEmpty());
+        QVERIFY(!f.dialog->windowIcon().availableSizes().isEmpty());
+    }
+    // A hicolor theme holding the desktop's icon, as the package installs it.
+    const QDir hicolor(themes.filePath(QStringLiteral("hicolor")));
+    QVERIFY(hicolor.mkpath(QStringLiteral("32x32/apps")));
+    QFile index(hicolor.filePath(QStringLiteral("index.theme")));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write(
+        "[Icon Theme]\nName=Hicolor\nDirectories=32x32/apps\n\n"
+        "[32x32/apps]\nSize=32\nType=Fixed\n");
+    index.close();
+    QImage png(32, 32, QImage::Format_ARGB32);
+    png.fill(Qt::darkGreen);
+    QVERIFY(png.save(hicolor.filePath(QStringLiteral("32x32/apps/org.tarnwick.Tarnwick.png"))));
+    QIcon::setThemeSearchPaths({themes.path()});
+    DialogFixture f;
+    QCOMPARE(f.dialog->windowIcon().name(), QStringLiteral("org.tarnwick.Tarnwick"));
 }
 
 void MainDialogTest::tabOrderFollowsTheControlTable() {

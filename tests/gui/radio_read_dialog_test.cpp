@@ -1,12 +1,23 @@
-// The radio read as the dialog runs it, with a scripted link and ticks delivered by hand.
+// The radio read as the dialog runs it, with a scripted link and ticks delivered by hand; and,
+// with the real link over a made-up sysfs tree and image files, why no radio was found.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "gui/support/DialogFixture.h"
+#include "radio/MassStorageLink.h"
 #include "radio/protocol/CommandTable.h"
 #include "radio/protocol/FramePacker.h"
 #include "radio/protocol/IdentityReply.h"
 #include "support/IdentityFrames.h"
+#include "support/LinkImage.h"
+#include "support/LogCapture.h"
 #include "support/RecordBytes.h"
 
 using namespace tarnwick;
@@ -18,6 +29,76 @@ std::vector<std::uint8_t> IdentityReplyFrame(std::string_view model, std::string
     return test::IdentityReplyFrame(IdentityReplyCode(kFirstReadStep), BytesOf(model),
                                     BytesOf(serial));
 }
+
+// The places the radio link looks at, laid out in a temporary folder: /sys/block with each disk's
+// "device" link on USB, /dev with an image file for each disk, and a mount table.
+class FakeDisks {
+public:
+    FakeDisks() {
+        // Readable by anyone: the permission case opens the images as another user.
+        QFile::setPermissions(root_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadOther | QFile::ExeOther);
+        const QDir dir(root_.path());
+        dir.mkpath(kUsbDevice);
+        dir.mkpath("sys/block");
+        dir.mkpath("dev");
+        QFile(dir.filePath("mounts")).open(QIODevice::WriteOnly);
+    }
+
+    // A disk on USB, removable or not, with image as its device file (none when empty).
+    void addDisk(const QString& name, bool removable, const Bytes& image) {
+        const QDir block(root_.filePath("sys/block/" + name));
+        block.mkpath(".");
+        QFile flag(block.filePath("removable"));
+        flag.open(QIODevice::WriteOnly);
+        flag.write(removable ? "1\n" : "0\n");
+        QFile::link(root_.filePath(kUsbDevice), block.filePath("device"));
+        if (!image.empty()) WriteBytes(device(name), image);
+    }
+    void mount(const QString& source, const QString& mountPoint) {
+        QFile table(root_.filePath("mounts"));
+        table.open(QIODevice::Append);
+        table.write((source + " " + mountPoint + " vfat rw,nosuid 0 0\n").toUtf8());
+    }
+
+    QString device(const QString& name) const { return root_.filePath("dev/" + name); }
+    DiskPlaces places() const {
+        return {root_.filePath("sys/block").toStdString(), root_.filePath("dev").toStdString(),
+                root_.filePath("mounts").toStdString()};
+    }
+
+private:
+    static constexpr const char* kUsbDevice =
+        "sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0";
+    QTemporaryDir root_;
+};
+
+// Runs the rest of a scope as another user than root, who may open any file: the files' own
+// permissions count then. Nothing changes for a user who is not root.
+class AsOrdinaryUser {
+public:
+    AsOrdinaryUser() : root_(::geteuid() == 0) {
+        constexpr uid_t kNobody = 65534;
+        dropped_ = root_ && ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
+    }
+    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+    ~AsOrdinaryUser() {
+        if (root_) {
+            QVERIFY(::seteuid(0) == 0);
+            QVERIFY(::setegid(0) == 0);
+        }
+    }
+    // False where root could not become another user (a container without other users).
+    bool ok() const { return !root_ || dropped_; }
+
+private:
+    bool root_;
+    bool dropped_ = false;
+};
+
+const QString kNoRadio = QStringLiteral(
+    "No radio was found on the programming cable. Connect the radio, switch it on and try again.");
 
 }  // namespace
 
@@ -31,7 +112,26 @@ private Q_SLOTS:
     void readAtTheLimitOpensNoLink();
     void slowOpenLeavesTheDialogResponsive();
     void readPressedAgainDuringAReadStartsAfresh();
+    void noRadioSaysWhyForEachDisk();
+    void noRadioForLackOfPermissionNamesTheUdevRule();
+
+private:
+    // Presses Read with the real link over disks: the message that no radio was found, as it
+    // always was, with details as its details and in the radio log.
+    static void expectNoRadio(const FakeDisks& disks, const QString& details);
 };
+
+void RadioReadDialogTest::expectNoRadio(const FakeDisks& disks, const QString& details) {
+    MassStorageLink link({}, disks.places());
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), &link);
+    const LogCapture log("tarnwick.radio");
+    QVERIFY(f.read());
+    QVERIFY(!f.dialog->isReading());
+    QCOMPARE(f.prompts.shown.size(), 1);
+    QCOMPARE(f.prompts.shown[0].text, kNoRadio);
+    QCOMPARE(f.prompts.shown[0].details, details);
+    QCOMPARE(log.lines(), QStringList{"no radio was found:\n" + details});
+}
 
 void RadioReadDialogTest::readAppendsTheRadiosSerial() {
     DialogFixture f;
@@ -154,6 +254,37 @@ void RadioReadDialogTest::readPressedAgainDuringAReadStartsAfresh() {
     QCOMPARE(f.prompts.shown.size(), 1);
     QVERIFY(!f.dialog->isReading());
     QVERIFY(f.control(IDC_READ)->isEnabled());
+}
+
+// Each disk looked at, in name order, with why it was not used; the same reasons in the radio log.
+void RadioReadDialogTest::noRadioSaysWhyForEachDisk() {
+    FakeDisks none;
+    expectNoRadio(none, "No USB disk was found.");
+
+    FakeDisks disks;
+    disks.addDisk("sda", false, RadioImage());
+    disks.addDisk("sdb", true, Bytes(kImageSectors * kSectorSize));
+    disks.addDisk("sdc", true, RadioImage());
+    disks.mount(disks.device("sdc1"), "/media/ann/RADIO");
+    disks.addDisk("sdd", true, {});
+    expectNoRadio(disks,
+                  disks.device("sda") + ": not a removable USB disk.\n" + disks.device("sdb") +
+                      ": no radio descriptor: it is not a radio.\n" + disks.device("sdc") +
+                      ": busy or mounted on /media/ann/RADIO: unmount it, and keep "
+                      "automounters away from the radio.\n" +
+                      disks.device("sdd") + ": cannot be opened: No such file or directory.");
+}
+
+void RadioReadDialogTest::noRadioForLackOfPermissionNamesTheUdevRule() {
+    FakeDisks disks;
+    disks.addDisk("sdb", true, RadioImage());
+    QVERIFY(QFile::setPermissions(disks.device("sdb"), {}));
+    const AsOrdinaryUser user;
+    if (!user.ok()) QSKIP("root cannot act as another user here, and root is never refused");
+    expectNoRadio(disks, disks.device("sdb") +
+                             ": permission denied. The udev rule 70-tarnwick-radio.rules gives a "
+                             "radio to the person at the computer (uaccess) and to the group "
+                             "plugdev: install it, then plug the radio in again.");
 }
 
 QTEST_MAIN(RadioReadDialogTest)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,7 @@ public:
     int polls = 0;
     std::vector<std::uint16_t> sent;  // the command of each identity query written, 0 for others
     std::vector<int> sentAtPoll;      // the polls made before each write
+    std::string reasons;              // what notFoundReasons() says
 
     // Makes Open wait until releaseOpen(), as a slow disk would.
     void holdOpen() {
@@ -76,6 +78,7 @@ public:
         return length;
     }
     void Close_MassStorage_Dev(std::int32_t handle) override { closed.push_back(handle); }
+    std::string notFoundReasons() const override { return reasons; }
 
 private:
     std::mutex gate_;

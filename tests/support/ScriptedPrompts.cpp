@@ -3,12 +3,17 @@
 namespace tarnwick::test {
 
 void ScriptedPrompts::message(const QString& text, const QString& caption, Icon icon) {
-    shown.append({text, caption, icon, false});
+    messageWithDetails(text, caption, icon, {});
+}
+
+void ScriptedPrompts::messageWithDetails(const QString& text, const QString& caption, Icon icon,
+                                         const QString& details) {
+    shown.append({text, caption, icon, false, details});
     if (onShow) onShow();
 }
 
 bool ScriptedPrompts::askOkCancel(const QString& text, const QString& caption, Icon icon) {
-    shown.append({text, caption, icon, true});
+    shown.append({text, caption, icon, true, {}});
     if (onShow) onShow();
     return okCancelAnswers.isEmpty() ? true : okCancelAnswers.takeFirst();
 }

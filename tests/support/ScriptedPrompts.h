@@ -16,7 +16,8 @@ public:
         QString text;
         QString caption;
         Icon icon;
-        bool question;  // OK/Cancel rather than OK alone
+        bool question;    // OK/Cancel rather than OK alone
+        QString details;  // the text to unfold below, if any
     };
 
     QList<Shown> shown;
@@ -27,6 +28,8 @@ public:
     std::function<void()> onShow;  // called as each box comes up, to look at the window under it
 
     void message(const QString& text, const QString& caption, Icon icon) override;
+    void messageWithDetails(const QString& text, const QString& caption, Icon icon,
+                            const QString& details) override;
     bool askOkCancel(const QString& text, const QString& caption, Icon icon) override;
     QString openFileName(const FileDialog& dialog) override;
     QString saveFileName(const FileDialog& dialog) override;

@@ -32,7 +32,7 @@ protected:
 
 // A sysfs tree laid out as the kernel does: /sys/block/<name> and each disk's "device" link
 // leading to the device behind it, on USB or elsewhere.
-TEST_F(RadioDiscoveryTest, KeepsOnlyRemovableDisksOnUsb) {
+TEST_F(RadioDiscoveryTest, FindsTheDisksOnUsbAndWhetherTheyAreRemovable) {
     const fs::path usbDevice =
         "devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0";
     const fs::path ataDevice = "devices/pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0";
@@ -52,11 +52,42 @@ TEST_F(RadioDiscoveryTest, KeepsOnlyRemovableDisksOnUsb) {
     makeDisk(root() / usbDisk / "block/sdf", "1", "../../../7:0:0:0");
     fs::create_directory_symlink(".." / usbDisk / "block/sdf", block / "sdf");
 
-    EXPECT_EQ(FindRemovableUsbDisks(block), (std::vector<std::string>{"/dev/sdb", "/dev/sdf"}));
+    std::vector<std::pair<std::string, bool>> found;
+    for (const UsbDisk& disk : FindUsbDisks(block)) found.emplace_back(disk.path, disk.removable);
+    EXPECT_EQ(found, (std::vector<std::pair<std::string, bool>>{
+                         {"/dev/sdb", true}, {"/dev/sdd", false}, {"/dev/sdf", true}}));
+    ASSERT_FALSE(FindUsbDisks(block, root() / "dev").empty());
+    EXPECT_EQ(FindUsbDisks(block, root() / "dev").front().path, (root() / "dev/sdb").string());
 }
 
 TEST_F(RadioDiscoveryTest, FindsNothingUnderAMissingRoot) {
-    EXPECT_TRUE(FindRemovableUsbDisks(root() / "absent").empty());
+    EXPECT_TRUE(FindUsbDisks(root() / "absent").empty());
+}
+
+// The mount table as the kernel writes it: the disk itself or any of its partitions counts.
+TEST_F(RadioDiscoveryTest, FindsWhereADiskOrItsPartitionIsMounted) {
+    const fs::path mounts = root() / "mounts";
+    std::ofstream(mounts) << "proc /proc proc rw,nosuid 0 0\n"
+                             "/dev/sda2 / ext4 rw,relatime 0 0\n"
+                             "/dev/sdb1 /media/ann/RADIO vfat rw,nosuid 0 0\n"
+                             "/dev/nvme0n1p3 /home ext4 rw 0 0\n"
+                             "/dev/sdc /mnt/whole vfat rw 0 0\n";
+    const struct {
+        const char* disk;
+        const char* mountPoint;
+    } cases[] = {
+        {"/dev/sdb", "/media/ann/RADIO"},
+        {"/dev/sdc", "/mnt/whole"},
+        {"/dev/nvme0n1", "/home"},
+        {"/dev/sda", "/"},
+        {"/dev/sdd", ""},
+        {"/dev/sd", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.disk);
+        EXPECT_EQ(FindMountPoint(c.disk, mounts), c.mountPoint);
+    }
+    EXPECT_EQ(FindMountPoint("/dev/sdb", root() / "absent"), "");
 }
 
 TEST_F(RadioDiscoveryTest, RecognisesARadioByItsDescriptorOnly) {

@@ -12,6 +12,7 @@
 #include "radio/protocol/IdentityReply.h"
 #include "support/Bytes.h"
 #include "support/IdentityFrames.h"
+#include "support/LogCapture.h"
 #include "support/ScriptedLink.h"
 
 namespace tarnwick {
@@ -73,6 +74,20 @@ TEST(RadioReadTest, SilentRadioGetsTwentySendsThenReadGivesUpOnTick200) {
     ASSERT_TRUE(s.result);
     EXPECT_EQ(s.result->end, End::GaveUp);
     EXPECT_EQ(s.read.stepIndex(), 1);
+}
+
+// The user sees only that nothing was added: the log says the radio never answered.
+TEST(RadioReadTest, ReadThatGivesUpWritesOneLineToTheRadioLog) {
+    const test::LogCapture log("tarnwick.radio");
+    Session answered;
+    answered.link.radio = Answering(0x3003, "GARNEL", BytesOf("SER1"));
+    answered.run();
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+    Session silent;
+    silent.run();
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().front().contains("never answered"))
+        << log.lines().front().toStdString();
 }
 
 TEST(RadioReadTest, RadioAnsweringOnlyTheLastSetIsFoundAtThe17thSend) {

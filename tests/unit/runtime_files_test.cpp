@@ -1,6 +1,6 @@
 // Where setting.ini and the language files are found: beside the program (a portable copy), then
-// in the user's config folder, then in the installed data folder; and a relative radio device
-// from the folder of the setting.ini that was read.
+// in the user's config folder, then in the administrator's, then in the installed data folder; and
+// a relative radio device from the folder of the setting.ini that was read.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,20 +15,28 @@ using namespace tarnwick;
 
 namespace {
 
-// An installation under a temporary prefix, with the user's config folder beside it.
+// An installation under a temporary prefix, with the user's config folder and two system config
+// folders (as $XDG_CONFIG_DIRS lists them) beside it.
 class RuntimeFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(root_.isValid());
         savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+        savedConfigDirs_ = qgetenv("XDG_CONFIG_DIRS");
         qputenv("XDG_CONFIG_HOME", root_.filePath("config").toUtf8());
-        for (const QString& folder : {program(), user(), installed()})
+        qputenv("XDG_CONFIG_DIRS",
+                (root_.filePath("etc/xdg") + ':' + root_.filePath("vendor/xdg")).toUtf8());
+        for (const QString& folder : {program(), user(), system(), installed()})
             ASSERT_TRUE(QDir().mkpath(folder));
     }
-    void TearDown() override { qputenv("XDG_CONFIG_HOME", savedConfigHome_); }
+    void TearDown() override {
+        qputenv("XDG_CONFIG_HOME", savedConfigHome_);
+        qputenv("XDG_CONFIG_DIRS", savedConfigDirs_);
+    }
 
     QString program() const { return root_.filePath("prefix/bin"); }
     QString user() const { return root_.filePath("config/tarnwick"); }
+    QString system() const { return root_.filePath("etc/xdg/tarnwick"); }
     QString installed() const { return root_.filePath("prefix/share/tarnwick"); }
 
     static void write(const QString& path, const QByteArray& bytes) {
@@ -39,14 +47,17 @@ protected:
 
     QTemporaryDir root_;
     QByteArray savedConfigHome_;
+    QByteArray savedConfigDirs_;
 };
 
-TEST_F(RuntimeFilesTest, FoldersRunFromTheProgramToTheUserToTheInstallation) {
-    EXPECT_EQ(RuntimeFileFolders(program()), (QStringList{program(), user(), installed()}));
+TEST_F(RuntimeFilesTest, FoldersRunFromTheProgramToTheUserToTheSystemToTheInstallation) {
+    EXPECT_EQ(RuntimeFileFolders(program()),
+              (QStringList{program(), user(), system(), root_.filePath("vendor/xdg/tarnwick"),
+                           installed()}));
 }
 
 TEST_F(RuntimeFilesTest, EachFileComesFromTheFirstFolderHoldingIt) {
-    enum Where { Program = 1, User = 2, Installed = 4 };
+    enum Where { Program = 1, User = 2, System = 4, Installed = 8 };
     struct Case {
         const char* name;
         int settings;      // the folders holding a setting.ini (each names its own language)
@@ -62,18 +73,23 @@ TEST_F(RuntimeFilesTest, EachFileComesFromTheFirstFolderHoldingIt) {
          User, "prefix/share/tarnwick/chinese.lang"},
         {"the user's texts over the installed ones", User, Installed, User | Installed, User,
          "config/tarnwick/chinese.lang"},
+        {"the administrator's settings over the installed ones", System | Installed, Installed,
+         Installed, System, "prefix/share/tarnwick/english.lang"},
+        {"the user's settings over the administrator's", User | System | Installed, Installed,
+         System | Installed, User, "etc/xdg/tarnwick/chinese.lang"},
         {"installed defaults alone", Installed, Installed, Installed, Installed,
-         "prefix/share/tarnwick/english.lang"},
+         "prefix/share/tarnwick/chinese.lang"},
     };
     // What each folder's setting.ini chooses, so the test sees which one was read.
     const std::pair<Where, QByteArray> languages[] = {
-        {Program, "english"}, {User, "chinese"}, {Installed, "english"}};
+        {Program, "english"}, {User, "chinese"}, {System, "english"}, {Installed, "chinese"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& [where, language] : languages) {
-            const QString folder = where == Program ? program()
-                                   : where == User  ? user()
-                                                    : installed();
+            const QString folder = where == Program  ? program()
+                                   : where == User   ? user()
+                                   : where == System ? system()
+                                                     : installed();
             for (const char* name : {"setting.ini", "english.lang", "chinese.lang"})
                 QFile::remove(QDir(folder).filePath(name));
             if (c.settings & where)
@@ -84,9 +100,10 @@ TEST_F(RuntimeFilesTest, EachFileComesFromTheFirstFolderHoldingIt) {
         }
         const QStringList folders = RuntimeFileFolders(program());
         const QString settings = LocateRuntimeFile("setting.ini", folders);
-        const QString expectedFolder = c.expected == Program ? program()
-                                       : c.expected == User  ? user()
-                                                             : installed();
+        const QString expectedFolder = c.expected == Program  ? program()
+                                       : c.expected == User   ? user()
+                                       : c.expected == System ? system()
+                                                              : installed();
         EXPECT_EQ(settings, QDir(expectedFolder).filePath("setting.ini"));
         EXPECT_EQ(ChooseLanguage(settings, folders).languageFile, root_.filePath(c.language));
         // A relative device counts from the folder of the setting.ini that was read.
@@ -99,10 +116,11 @@ TEST_F(RuntimeFilesTest, UserFolderDefaultsToDotConfigInTheHomeFolder) {
     const QByteArray savedHome = qgetenv("HOME");
     qputenv("HOME", root_.filePath("home").toUtf8());
     qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CONFIG_DIRS");
     const QStringList folders = RuntimeFileFolders(program());
     qputenv("HOME", savedHome);
-    ASSERT_EQ(folders.size(), 3);
-    EXPECT_EQ(folders[1], root_.filePath("home/.config/tarnwick"));
+    EXPECT_EQ(folders, (QStringList{program(), root_.filePath("home/.config/tarnwick"),
+                                    "/etc/xdg/tarnwick", installed()}));
 }
 
 }  // namespace

@@ -25,44 +25,51 @@ Commands:
   check FILE...                  whether each file is a request file
   merge -o OUT.sac FILE.sac...   one request file from the records of several
 
-"tarnwick-request COMMAND --help" describes a command and its exit statuses. Results go to
-standard output, errors to standard error. Arguments that are not understood end the tool with
-exit status 64.
+"tarnwick-request COMMAND --help" describes a command and its exit statuses;
+"tarnwick-request --version" prints the version. Results go to standard output, errors to
+standard error. Arguments that are not understood end the tool with exit status 64.
 )";
 
-int UsageError(const QString& text, const char* help) {
-    Print(stderr, QStringLiteral("tarnwick-request: %1\n\n").arg(text));
-    std::fputs(help, stderr);
+// One line for what is wrong, one for where the command line is described: the help itself
+// would bury the error.
+int UsageError(const QString& text, const QString& command = {}) {
+    const QString tool = command.isEmpty() ? QStringLiteral("tarnwick-request")
+                                           : QStringLiteral("tarnwick-request ") + command;
+    Print(stderr, QStringLiteral("tarnwick-request: %1\nTry '%2 --help'.\n").arg(text, tool));
     return kExitUsage;
 }
 
 int Run(const QStringList& arguments) {
-    if (arguments.isEmpty()) return UsageError(QStringLiteral("no command given"), kToolHelp);
+    if (arguments.isEmpty()) return UsageError(QStringLiteral("no command given"));
     const QString& name = arguments.front();
     if (name == u"-h" || name == u"--help") {
         std::fputs(kToolHelp, stdout);
+        return kExitOk;
+    }
+    if (name == u"-V" || name == u"--version") {
+        std::fputs("tarnwick-request " TARNWICK_VERSION "\n", stdout);
         return kExitOk;
     }
     const auto commands = Commands();
     const auto command = std::ranges::find_if(
         commands, [&name](const Command& c) { return name == QLatin1String(c.name); });
     if (command == commands.end()) {
-        return UsageError(QStringLiteral("unknown command %1").arg(name), kToolHelp);
+        return UsageError(QStringLiteral("unknown command %1").arg(name));
     }
     const auto parsed = ParseCommandLine(arguments.sliced(1), command->options);
-    if (const auto* error = std::get_if<QString>(&parsed)) return UsageError(*error, command->help);
+    if (const auto* error = std::get_if<QString>(&parsed)) return UsageError(*error, name);
     const CommandLine& line = std::get<CommandLine>(parsed);
     if (line.help) {
         std::fputs(command->help, stdout);
         return kExitOk;
     }
     if (command->outputRequired && line.output.isEmpty()) {
-        return UsageError(QStringLiteral("%1 needs -o OUT").arg(name), command->help);
+        return UsageError(QStringLiteral("%1 needs -o OUT").arg(name), name);
     }
     const auto operands = static_cast<int>(line.operands.size());
     if (operands < command->minOperands ||
         (command->maxOperands > 0 && operands > command->maxOperands)) {
-        return UsageError(QStringLiteral("wrong number of files for %1").arg(name), command->help);
+        return UsageError(QStringLiteral("wrong number of files for %1").arg(name), name);
     }
     return command->run(line);
 }

@@ -6,9 +6,10 @@
 
 namespace tarnwick::test {
 
-DialogFixture::DialogFixture(const QString& languageFile)
-    : dialog(std::make_unique<CTarnwickDlg>(
-          DialogContext{prompts, link, languageFile, std::nullopt, QStringLiteral("Tarnwick")})) {
+DialogFixture::DialogFixture(const QString& languageFile, RadioLink* radioLink)
+    : dialog(std::make_unique<CTarnwickDlg>(DialogContext{prompts, radioLink ? *radioLink : link,
+                                                          languageFile, std::nullopt,
+                                                          QStringLiteral("Tarnwick")})) {
     dialog->show();
 }
 

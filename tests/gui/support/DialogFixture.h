@@ -13,14 +13,15 @@
 
 namespace tarnwick::test {
 
-// A main dialog with scripted prompts and radio link and the shipped English texts, shown
-// off screen.
+// A main dialog with scripted prompts, a scripted radio link (or the one given) and the shipped
+// English texts, shown off screen.
 struct DialogFixture {
     ScriptedPrompts prompts;
     ScriptedLink link;
     std::unique_ptr<CTarnwickDlg> dialog;
 
-    explicit DialogFixture(const QString& languageFile = EnglishLanguageFile());
+    explicit DialogFixture(const QString& languageFile = EnglishLanguageFile(),
+                           RadioLink* radioLink = nullptr);
 
     static QString EnglishLanguageFile();
 
