@@ -16,17 +16,23 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <variant>
 
 #include "app/CAboutDlg.h"
 #include "app/ControlTable.h"
 #include "app/DialogUnits.h"
+#include "app/RequestListView.h"
 #include "app/core/IniLookup.h"
 #include "app/core/Prompts.h"
+#include "app/core/WindowFit.h"
 #include "radio/LinkOpener.h"
 #include "radio/RadioRead.h"
 #include "request/FeatureSelection.h"
@@ -91,7 +97,7 @@ QWidget* CreateControl(const ControlTemplate& entry, QWidget* parent) {
         case ControlTemplate::Kind::GroupBox:
             return new QGroupBox(text, parent);
         case ControlTemplate::Kind::List:
-            return new QTableView(parent);
+            return new RequestListView(parent);
         case ControlTemplate::Kind::Button:
             return new QPushButton(text, parent);
         case ControlTemplate::Kind::Radio:
@@ -153,16 +159,26 @@ W* CTarnwickDlg::control(ControlId id) const {
 
 void CTarnwickDlg::createControls() {
     const DialogUnits units(QFont(QStringLiteral(u"宋体"), 9));
-    setFixedSize(units.toPixels(kMainDialogUnits));
+    // The controls lie on a surface of the dialog's full size, which scrolls inside the window
+    // where the screen is smaller (fitToScreen).
+    scrollArea_ = new QScrollArea(this);
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    auto* surface = new QWidget;
+    surface->setFixedSize(units.toPixels(kMainDialogUnits));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrollArea_);
     // Created in tab order, so the focus chain is the table's order.
     for (const ControlTemplate& entry : MainDialogControls()) {
-        QWidget* widget = CreateControl(entry, this);
+        QWidget* widget = CreateControl(entry, surface);
         widget->setGeometry(units.toPixels(entry.units));
         if (entry.id != kNoId) widget->setObjectName(ControlObjectName(entry.id));
         widget->setAccessibleName(entry.purpose ? QString::fromUtf16(entry.purpose)
                                                 : QString::fromUtf16(entry.text));
     }
-    list_ = control<QTableView>(IDC_LIST);
+    scrollArea_->setWidget(surface);
+    fitToScreen();
+    list_ = control<RequestListView>(IDC_LIST);
     serialEdit_ = control<QLineEdit>(IDC_SERIAL);
     confirmEdit_ = control<QLineEdit>(IDC_CONFIRM);
     for (std::size_t n = 0; n < kFeatureCount; ++n)
@@ -170,6 +186,8 @@ void CTarnwickDlg::createControls() {
 
     list_->setModel(model_.get());
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One stop in the tab order, as the other controls are.
+    list_->setTabKeyNavigation(false);
     list_->setWordWrap(false);
     list_->verticalHeader()->hide();
     list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -196,8 +214,30 @@ void CTarnwickDlg::routeEvents() {
     confirmEdit_->installEventFilter(this);
     // Emitted once the view has updated its selection for the click.
     connect(list_, &QAbstractItemView::clicked, this, &CTarnwickDlg::onListClick);
+    connect(list_, &RequestListView::rowsPickedByKeyboard, this, &CTarnwickDlg::onListClick);
+    // A redisplay selects no row, but the keys go on from the row the boxes show.
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] {
+        if (currentIndex_ >= 0 && currentIndex_ < model_->rowCount())
+            list_->selectionModel()->setCurrentIndex(model_->index(currentIndex_, 0),
+                                                     QItemSelectionModel::NoUpdate);
+    });
+    // Enter in either serial edit adds, as typing, Tab, typing, Enter should.
+    for (QLineEdit* edit : {serialEdit_, confirmEdit_}) {
+        connect(edit, &QLineEdit::returnPressed, this, [this] {
+            if (control(IDC_ADD)->isEnabled()) onAdd();
+        });
+    }
     connect(readTimer_, &QTimer::timeout, this, &CTarnwickDlg::onReadTick);
     connect(request_.get(), &Request::changed, this, &CTarnwickDlg::enableInputs);
+    // The control that takes the focus, by Tab or otherwise, scrolls into view whole; the scroll
+    // area alone would show only an edit's text cursor.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* focused) {
+        if (!focused || !scrollArea_->widget()->isAncestorOf(focused)) return;
+        constexpr int kMargin = 4;
+        const QPoint centre = focused->mapTo(scrollArea_->widget(), focused->rect().center());
+        scrollArea_->ensureVisible(centre.x(), centre.y(), focused->width() / 2 + kMargin,
+                                   focused->height() / 2 + kMargin);
+    });
     list_->installEventFilter(this);
 }
 
@@ -225,7 +265,8 @@ void CTarnwickDlg::initDialog() {
     setAcceptDrops(true);
 
     const QFont font = context_.font.value_or(QApplication::font());
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->setFont(font);
+    for (QWidget* child : scrollArea_->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->setFont(font);
 
     control<QRadioButton>(IDC_MANUAL)->setChecked(true);
     setInputMethod(true);
@@ -269,7 +310,7 @@ void CTarnwickDlg::setInputMethod(bool manual) {
     serialEdit_->setEnabled(manual);
     confirmEdit_->setEnabled(manual);
     control(IDC_ADD)->setEnabled(manual);
-    control(IDC_READ)->setEnabled(!manual);
+    setReadEnabled(!manual);
 }
 
 void CTarnwickDlg::onManualMethod() {
@@ -306,8 +347,8 @@ void CTarnwickDlg::Redisplay() {
 
 void CTarnwickDlg::enableInputs() {
     const bool room = !request_->full();
-    for (ControlId id : {IDC_ADD, IDC_READ, IDC_MANUAL, IDC_READ_METHOD})
-        control(id)->setEnabled(room);
+    for (ControlId id : {IDC_ADD, IDC_MANUAL, IDC_READ_METHOD}) control(id)->setEnabled(room);
+    setReadEnabled(room);
 }
 
 void CTarnwickDlg::selectRow(int row) {
@@ -491,7 +532,8 @@ void CTarnwickDlg::onLinkOpened(std::int32_t handle) {
         context_.prompts.messageWithDetails(
             languageText("MessageBox", "M010"), kLanguageBoxCaption, Prompts::Icon::Exclamation,
             QString::fromLocal8Bit(context_.radioLink.notFoundReasons()));
-        setReadEnabled(true);
+        // No read ran: Read is as the input method and the room left say.
+        setReadEnabled(control<QRadioButton>(IDC_READ_METHOD)->isChecked() && !request_->full());
         return;
     }
     radioRead_->begin(handle);
@@ -522,7 +564,8 @@ void CTarnwickDlg::takeRadioSerial(const RadioSerial& serial) {
 }
 
 void CTarnwickDlg::setReadEnabled(bool enabled) {
-    control(IDC_READ)->setEnabled(enabled);
+    // While the link is being opened a press would do nothing: the open's end decides.
+    control(IDC_READ)->setEnabled(enabled && !openingLink_);
 }
 
 // ---- Window events ----------------------------------------------------------------------------
@@ -548,9 +591,46 @@ void CTarnwickDlg::mousePressEvent(QMouseEvent* event) {
 }
 
 bool CTarnwickDlg::confirmDiscard() {
-    return !hasUnsavedChanges() ||
-           context_.prompts.askOkCancel(kDiscardChanges, context_.messageCaption,
-                                        Prompts::Icon::Question);
+    // A radio read goes on under the question and may add a record the user has not seen: then
+    // the question is asked again.
+    for (;;) {
+        if (!hasUnsavedChanges()) return true;
+        bool changedMeanwhile = false;
+        const QMetaObject::Connection watch =
+            connect(request_.get(), &Request::changed, this,
+                    [&changedMeanwhile] { changedMeanwhile = true; });
+        const bool discard = context_.prompts.askOkCancel(kDiscardChanges, context_.messageCaption,
+                                                          Prompts::Icon::Question);
+        disconnect(watch);
+        if (!discard) return false;
+        if (!changedMeanwhile) return true;
+    }
+}
+
+bool CTarnwickDlg::focusNextPrevChild(bool next) {
+    // Qt hands the focus of a control that is disabled under it to the next one in the chain,
+    // which may be Delete, Delete All or Generate File, where the next Enter or Space would act
+    // unasked: the list takes it instead.
+    if (const QWidget* focused = focusWidget(); focused && !focused->isEnabled()) {
+        list_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QDialog::focusNextPrevChild(next);
+}
+
+void CTarnwickDlg::fitToScreen() {
+    // The window's frame comes off the screen's free area too; the window manager tells its size
+    // only once the window is shown, so room is kept for a title bar and borders.
+    static constexpr QSize kFrameAllowance(8, 40);
+    const WindowFit fit = FitWindow(scrollArea_->widget()->size(),
+                                    screen()->availableGeometry().size() - kFrameAllowance,
+                                    style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    const auto policy = [](bool bar) {
+        return bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    };
+    scrollArea_->setHorizontalScrollBarPolicy(policy(fit.horizontalBar));
+    scrollArea_->setVerticalScrollBarPolicy(policy(fit.verticalBar));
+    setFixedSize(fit.size);
 }
 
 void CTarnwickDlg::closeEvent(QCloseEvent* event) {

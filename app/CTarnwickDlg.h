@@ -12,7 +12,7 @@
 
 class QCheckBox;
 class QLineEdit;
-class QTableView;
+class QScrollArea;
 class QTimer;
 
 namespace tarnwick {
@@ -24,6 +24,7 @@ class RadioRead;
 class RadioSerial;
 class Request;
 class RequestListModel;
+class RequestListView;
 class RequestTable;
 enum class FileError;
 
@@ -95,9 +96,12 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void createControls();
+    // Sizes the window to the dialog, or to what of it the screen has room for.
+    void fitToScreen();
     void initDialog();
     void routeEvents();
     QString languageText(const char* section, const char* key) const;
@@ -130,7 +134,8 @@ private:
     // The row the feature boxes show and edit; -1 until a row is picked.
     int currentIndex_ = -1;
     bool confirming_ = false;
-    QTableView* list_ = nullptr;
+    QScrollArea* scrollArea_ = nullptr;
+    RequestListView* list_ = nullptr;
     QLineEdit* serialEdit_ = nullptr;
     QLineEdit* confirmEdit_ = nullptr;
     QCheckBox* featureBoxes_[3] = {};

@@ -111,6 +111,7 @@ private Q_SLOTS:
     void noLinkShowsTheMessageAndStartsNothing();
     void readAtTheLimitOpensNoLink();
     void slowOpenLeavesTheDialogResponsive();
+    void readStaysOffWhileTheLinkOpensAndAfterwardsFollowsTheInputMethod();
     void readPressedAgainDuringAReadStartsAfresh();
     void noRadioSaysWhyForEachDisk();
     void noRadioForLackOfPermissionNamesTheUdevRule();
@@ -238,6 +239,27 @@ void RadioReadDialogTest::slowOpenLeavesTheDialogResponsive() {
     QVERIFY(QTest::qWaitFor([&] { return f.dialog->isReading(); }));
     QCOMPARE(f.link.opens, 1);
     QCOMPARE(f.link.sent.size(), 1u);
+}
+
+// Pressing Read while the link opens does nothing, so nothing turns it on then; a failed open
+// leaves it as the input method chosen meanwhile says.
+void RadioReadDialogTest::readStaysOffWhileTheLinkOpensAndAfterwardsFollowsTheInputMethod() {
+    DialogFixture f;
+    f.control<QAbstractButton>(IDC_READ_METHOD)->click();
+    f.link.openResult = RadioLink::kNoLink;
+    f.link.holdOpen();
+    f.dialog->onRead();
+    f.control<QAbstractButton>(IDC_MANUAL)->click();
+    f.add("TYPED-1");
+    QVERIFY(!f.control(IDC_READ)->isEnabled());
+    f.control<QAbstractButton>(IDC_READ_METHOD)->click();
+    QVERIFY(!f.control(IDC_READ)->isEnabled());
+    f.control<QAbstractButton>(IDC_MANUAL)->click();
+    f.link.releaseOpen();
+    QVERIFY(QTest::qWaitFor([&] { return !f.dialog->isOpeningLink(); }));
+    QCOMPARE(f.prompts.shown.size(), 1);
+    QVERIFY(!f.control(IDC_READ)->isEnabled());
+    QVERIFY(f.control(IDC_ADD)->isEnabled());
 }
 
 void RadioReadDialogTest::readPressedAgainDuringAReadStartsAfresh() {

@@ -7,8 +7,10 @@
 #include <QTest>
 
 #include "gui/support/DialogFixture.h"
+#include "radio/protocol/CommandTable.h"
 #include "requestfile/RequestFile.h"
 #include "support/FileBytes.h"
+#include "support/IdentityFrames.h"
 #include "support/RecordBytes.h"
 
 using namespace tarnwick;
@@ -52,6 +54,7 @@ private Q_SLOTS:
     void generateThenOpenGivesTheRequestBack();
     void openAsksBeforeReplacingUnwrittenChanges_data();
     void openAsksBeforeReplacingUnwrittenChanges();
+    void aRadioReadUnderTheQuestionIsNotDiscardedUnseen();
     void droppedFileIsOpenedLikeAChosenOne();
     void openShowsRowZeroAndItsFeatures();
     void openOfAnEmptyRequest();
@@ -142,6 +145,33 @@ void RequestFileTest::openAsksBeforeReplacingUnwrittenChanges() {
     QCOMPARE(f.serials(), replaced ? QStringList{"F0"} : typed);
     QCOMPARE(f.control<QLineEdit>(IDC_PATH)->text(), replaced ? path("other.sac") : QString());
     QCOMPARE(f.dialog->hasUnsavedChanges(), !replaced);
+}
+
+// The read goes on under the question; a radio that answers then adds a record the user has not
+// seen, so OK is not the last word: the question comes again.
+void RequestFileTest::aRadioReadUnderTheQuestionIsNotDiscardedUnseen() {
+    WriteBytes(path("other.sac"), FileWithFeatures({{0xFF, 0xFF, 0xFF}}));
+    DialogFixture f;
+    f.add("TYPED");
+    f.control<QAbstractButton>(IDC_READ_METHOD)->click();
+    QVERIFY(f.read());
+    f.link.reply = IdentityReplyFrame(IdentityReplyCode(kFirstReadStep), BytesOf("TOLVEK"),
+                                      BytesOf("RADIO-9"));
+    int questions = 0;
+    f.prompts.onShow = [&] {
+        if (++questions == 1) f.dialog->onReadTick();
+    };
+    f.prompts.okCancelAnswers = {true, false};
+    f.dialog->loadRequestFile(path("other.sac"));
+    QCOMPARE(questions, 2);
+    QCOMPARE(f.serials(), (QStringList{"TYPED", "RADIO-9"}));
+    QVERIFY(f.control<QLineEdit>(IDC_PATH)->text().isEmpty());
+
+    // Asked once more with nothing new under it, OK replaces the request.
+    f.prompts.okCancelAnswers = {true};
+    f.dialog->loadRequestFile(path("other.sac"));
+    QCOMPARE(questions, 3);
+    QCOMPARE(f.serials(), QStringList{"F0"});
 }
 
 void RequestFileTest::droppedFileIsOpenedLikeAChosenOne() {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTableView>
+#include <QTemporaryFile>
 #include <cstdio>
 
 #include "app/CTarnwickDlg.h"
@@ -22,7 +23,18 @@ int main(int argc, char* argv[]) {
         std::fputs("Usage: tarnwick-screenshot FILE.png\n", stderr);
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A screen with room for the whole window: the offscreen platform's own is smaller, and the
+    // window would scroll.
+    QTemporaryFile screen;
+    if (!screen.open() ||
+        screen.write(R"({"screens": [{"name": "screenshot", "x": 0, "y": 0, "width": 1920, )"
+                     R"("height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") <
+            0 ||
+        !screen.flush()) {
+        std::fputs("tarnwick-screenshot: cannot write the screen's description\n", stderr);
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen.fileName()));
     QApplication application(argc, argv);
 
     // The English texts and font beside the program, as Tarnwick itself chooses them.
