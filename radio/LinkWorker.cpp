@@ -12,7 +12,10 @@
 namespace tarnwick {
 namespace {
 
-constexpr std::chrono::milliseconds kReplyPollPeriod{1};
+// A reply is taken on the read's 10 ms tick: polled every 8 ms, it is still taken no later than
+// the tick after the one a poll every millisecond would have had it for, at an eighth of the
+// cost (one sector read a poll).
+constexpr std::chrono::milliseconds kReplyPollPeriod{8};
 // How long the reply mailbox is polled after a command: far longer than a read waits for one
 // (ten ticks), and short enough that a radio nobody is reading from is soon left alone.
 constexpr std::chrono::seconds kReplyWindow{2};
@@ -51,6 +54,11 @@ bool LinkWorker::send(std::span<const std::uint8_t> frame) {
     }
     wake_.notify_one();
     return true;
+}
+
+bool LinkWorker::failed() {
+    const std::lock_guard lock(mutex_);
+    return failed_;
 }
 
 int LinkWorker::takeReply(std::uint8_t* buffer, std::uint16_t length) {

@@ -14,7 +14,7 @@
 namespace tarnwick {
 
 // The thread that owns an open radio disk: it writes each queued command into the command
-// mailbox, then polls the reply mailbox about every millisecond until the reply carrying the
+// mailbox, then polls the reply mailbox every few milliseconds until the reply carrying the
 // command's sequence number comes, or for two seconds at most. It closes the disk when it ends. The
 // caller's side never waits for the disk: the lock it takes is never held during I/O.
 class LinkWorker {
@@ -32,6 +32,8 @@ public:
     // Queues frame as the next command; an earlier reply not yet taken is dropped. False when the
     // frame does not fit an envelope or the disk has failed.
     bool send(std::span<const std::uint8_t> frame);
+    // True once the disk failed (unplugged, cut short): nothing more comes from it.
+    bool failed();
     // Copies the reply to the last command into buffer (at most length bytes, zero-filling the
     // rest) and returns how many bytes it holds; each reply is delivered once. Returns 0 with the
     // first length bytes zeroed when no reply is there.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -75,6 +76,7 @@ std::int32_t MassStorageLink::Open_MassStorage_Dev() {
         }
         const std::lock_guard lock(mutex_);
         worker_ = std::move(std::get<std::unique_ptr<LinkWorker>>(started));
+        openedPath_ = disk.path;
         lastHandle_ = lastHandle_ == std::numeric_limits<std::int32_t>::max() ? 1 : lastHandle_ + 1;
         handle_ = lastHandle_;
         notFoundReasons_.clear();
@@ -91,11 +93,9 @@ std::int32_t MassStorageLink::Open_MassStorage_Dev() {
 
 std::variant<std::unique_ptr<LinkWorker>, DiskVerdict> MassStorageLink::start(
     const std::string& path) const {
-    DiskVerdict verdict = CheckRadioDescriptor(path);
-    if (verdict.reason != DiskVerdict::Reason::Radio) return verdict;
-    // A mounted radio would be refused by the exclusive open as well; this says where.
-    if (std::string mountPoint = FindMountPoint(path, places_.mountTable); !mountPoint.empty()) {
-        return DiskVerdict{path, DiskVerdict::Reason::Busy, 0, std::move(mountPoint)};
+    if (DiskVerdict verdict = LookAtDisk(path, places_.mountTable);
+        verdict.reason != DiskVerdict::Reason::Radio) {
+        return verdict;
     }
     std::optional<SectorDevice> device =
         SectorDevice::Open(path, SectorDevice::Access::ReadWriteExclusive);
@@ -142,6 +142,13 @@ void MassStorageLink::Close_MassStorage_Dev(std::int32_t handle) {
 std::string MassStorageLink::notFoundReasons() const {
     const std::lock_guard lock(mutex_);
     return notFoundReasons_;
+}
+
+bool MassStorageLink::lost(std::int32_t handle) const {
+    const std::lock_guard lock(mutex_);
+    LinkWorker* const link = worker(handle);
+    // An unplugged disk's node goes away before its next sector read fails.
+    return link != nullptr && (link->failed() || !std::filesystem::exists(openedPath_));
 }
 
 LinkWorker* MassStorageLink::worker(std::int32_t handle) const {

@@ -14,13 +14,6 @@ namespace tarnwick {
 
 class LinkWorker;
 
-// Where the link looks for disks: the system's own places, or a test's stand-ins.
-struct DiskPlaces {
-    std::string sysfsBlock = "/sys/block";
-    std::string devFolder = "/dev";
-    std::string mountTable = "/proc/self/mounts";
-};
-
 // The radio link over the radio's USB mass-storage disk (or an image file standing in for it).
 // devicePath, when not empty, names the one disk or image to use; otherwise the removable USB
 // disks listed in places.sysfsBlock are tried. Only a disk whose descriptor sector marks it as a
@@ -38,6 +31,7 @@ public:
                          std::uint16_t length) override;
     void Close_MassStorage_Dev(std::int32_t handle) override;
     std::string notFoundReasons() const override;
+    bool lost(std::int32_t handle) const override;
 
 private:
     // Needs mutex_ held.
@@ -54,6 +48,7 @@ private:
     // Workers told to stop whose threads are not joined yet: the next open or the end joins them.
     std::vector<std::unique_ptr<LinkWorker>> released_;
     std::int32_t handle_ = kNoLink;
+    std::string openedPath_;  // the disk behind handle_
     std::int32_t lastHandle_ = 0;
     std::string notFoundReasons_;
 };

@@ -33,6 +33,9 @@ public:
     // Why the last open found no radio, for the user: a line for each disk looked at with its
     // path and why it was not used. Read once that open has returned.
     virtual std::string notFoundReasons() const = 0;
+    // True when the radio behind handle is gone (its disk failed or was unplugged): nothing more
+    // will come from it. May look at the disk: not for every tick.
+    virtual bool lost(std::int32_t handle) const = 0;
 };
 
 }  // namespace tarnwick

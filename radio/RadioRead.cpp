@@ -33,9 +33,10 @@ std::optional<RadioRead::Result> RadioRead::tick() {
     advances_ = 0;
     ticks_ = 0;
     resends_ = 0;
-    std::optional<RadioSerial> serial = ParseIdentityReply(std::span(receive_).first(frameLength));
+    const auto frame = std::span(receive_).first(frameLength);
+    std::optional<RadioSerial> serial = ParseIdentityReply(frame);
     const auto how = serial ? Result::End::SerialRead : Result::End::NotAccepted;
-    return end({how, serial});
+    return end({how, serial, IdentityModel(frame)});
 }
 
 void RadioRead::send() {

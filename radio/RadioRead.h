@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "radio/RadioLink.h"
 #include "radio/protocol/FramePacker.h"
@@ -30,6 +31,7 @@ public:
         };
         End end;
         std::optional<RadioSerial> serial;
+        std::string model = {};  // the answering radio's model name, as it came
     };
 
     explicit RadioRead(RadioLink& link) : link_(link) {}

@@ -15,6 +15,7 @@ packages=(
     desktop-file-utils appstream shared-mime-info   # check the desktop files and the file type
     lintian groff-base man-db                       # check the package and its man pages
     xvfb xauth libxcb1-dev                          # the start-up benchmark's display
+    libudev-dev           # hears radios being plugged in
 )
 
 missing=()

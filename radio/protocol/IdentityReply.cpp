@@ -52,6 +52,12 @@ std::optional<RadioSerial> ParseIdentityReply(std::span<const std::uint8_t> fram
     return RadioSerial(serial);
 }
 
+std::string IdentityModel(std::span<const std::uint8_t> frame) {
+    if (frame.size() < kIdentityReplyFrameSize) return {};
+    const auto model = FieldText(frame, kModelFrameOffset);
+    return std::string(model.begin(), model.end());
+}
+
 IdentityPayload MakeIdentityPayload(std::span<const std::uint8_t> model,
                                     std::span<const std::uint8_t> serial) {
     IdentityPayload payload{};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "radio/protocol/FramePacker.h"
 
@@ -37,6 +38,10 @@ private:
 // radio's serial when the frame carries a full identity payload, the model (up to its first zero
 // byte) is exactly one of the accepted ones, and the serial field is not empty; nothing otherwise.
 std::optional<RadioSerial> ParseIdentityReply(std::span<const std::uint8_t> frame);
+
+// The model name an identity reply frame carries (up to its first zero byte), as it came; empty
+// for a frame too short to carry it.
+std::string IdentityModel(std::span<const std::uint8_t> frame);
 
 // The payload a radio sends: model and serial cut to 16 bytes, zero-filled.
 IdentityPayload MakeIdentityPayload(std::span<const std::uint8_t> model,

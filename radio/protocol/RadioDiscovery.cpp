@@ -116,6 +116,49 @@ std::string FindMountPoint(const std::string& path, const std::filesystem::path&
     return {};
 }
 
+DiskVerdict LookAtDisk(const std::string& path, const std::filesystem::path& mountTable) {
+    DiskVerdict verdict = CheckRadioDescriptor(path);
+    if (verdict.reason != DiskVerdict::Reason::Radio) return verdict;
+    // A mounted radio would be refused by the exclusive open as well; this says where.
+    if (std::string mountPoint = FindMountPoint(path, mountTable); !mountPoint.empty())
+        return {path, DiskVerdict::Reason::Busy, 0, std::move(mountPoint)};
+    return verdict;
+}
+
+std::vector<DiskVerdict> LookAtDisks(const std::vector<std::string>& devices,
+                                     const DiskPlaces& places) {
+    std::vector<DiskVerdict> verdicts;
+    if (!devices.empty()) {
+        for (const std::string& device : devices)
+            verdicts.push_back(LookAtDisk(device, places.mountTable));
+        return verdicts;
+    }
+    for (const UsbDisk& disk : FindUsbDisks(places.sysfsBlock, places.devFolder)) {
+        verdicts.push_back(disk.removable
+                               ? LookAtDisk(disk.path, places.mountTable)
+                               : DiskVerdict{disk.path, DiskVerdict::Reason::NotRemovableUsb});
+    }
+    return verdicts;
+}
+
+std::string VerdictText(const DiskVerdict& verdict) {
+    switch (verdict.reason) {
+        case DiskVerdict::Reason::Radio:
+            return "radio";
+        case DiskVerdict::Reason::NotRemovableUsb:
+            return "not removable";
+        case DiskVerdict::Reason::PermissionDenied:
+            return "permission denied";
+        case DiskVerdict::Reason::Busy:
+            return verdict.mountPoint.empty() ? "busy" : "busy: mounted on " + verdict.mountPoint;
+        case DiskVerdict::Reason::NoDescriptor:
+            return "no radio descriptor";
+        case DiskVerdict::Reason::CannotOpen:
+            return std::string("cannot be opened: ") + std::strerror(verdict.error);
+    }
+    return "unknown";
+}
+
 std::string DescribeNoRadio(const std::vector<DiskVerdict>& verdicts) {
     if (verdicts.empty()) return "No USB disk was found.";
     std::string text;

@@ -6,6 +6,14 @@
 
 namespace tarnwick {
 
+// Where disks are looked for: the system's own places, or a test's (or a user's) stand-ins: a
+// sysfs block folder whose entries name files in devFolder.
+struct DiskPlaces {
+    std::string sysfsBlock = "/sys/block";
+    std::string devFolder = "/dev";
+    std::string mountTable = "/proc/self/mounts";
+};
+
 // A disk on USB, by its device path.
 struct UsbDisk {
     std::string path;
@@ -37,6 +45,17 @@ struct DiskVerdict {
 // is no radio is never opened for writing.
 DiskVerdict CheckRadioDescriptor(const std::string& path);
 bool HasRadioDescriptor(const std::string& path);
+
+// A look at the disk or image at path, read-only: a radio that is not mounted, or why it cannot
+// be used as one.
+DiskVerdict LookAtDisk(const std::string& path, const std::filesystem::path& mountTable);
+
+// A look at each disk a radio may be: the devices given, or else every USB disk under places.
+std::vector<DiskVerdict> LookAtDisks(const std::vector<std::string>& devices,
+                                     const DiskPlaces& places);
+
+// The verdict in a few words: "radio", "permission denied", "no radio descriptor".
+std::string VerdictText(const DiskVerdict& verdict);
 
 // Why opening the disk at path failed with the errno error.
 DiskVerdict OpenFailure(const std::string& path, int error);

@@ -37,6 +37,7 @@ public:
     std::vector<std::uint16_t> sent;  // the command of each identity query written, 0 for others
     std::vector<int> sentAtPoll;      // the polls made before each write
     std::string reasons;              // what notFoundReasons() says
+    std::atomic<bool> gone = false;   // what lost() says
 
     // Makes Open wait until releaseOpen(), as a slow disk would.
     void holdOpen() {
@@ -79,6 +80,7 @@ public:
     }
     void Close_MassStorage_Dev(std::int32_t handle) override { closed.push_back(handle); }
     std::string notFoundReasons() const override { return reasons; }
+    bool lost(std::int32_t) const override { return gone; }
 
 private:
     std::mutex gate_;

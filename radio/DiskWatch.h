@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "radio/protocol/RadioDiscovery.h"
+
+class QSocketNotifier;
+
+namespace tarnwick {
+
+// Tells of USB disks as they come and go. Hears the kernel's device events through udev where a
+// monitor can be had (the system's own sysfs tree and a running udev); elsewhere (containers, a
+// stand-in tree) it looks at the tree twice a second, and only while it watches. Both ways look
+// at the disks through the same discovery (FindUsbDisks).
+class DiskWatch : public QObject {
+    Q_OBJECT
+public:
+    enum class Hearing { Events, Polling };
+
+    explicit DiskWatch(DiskPlaces places, QObject* parent = nullptr);
+    ~DiskWatch() override;
+
+    // Starts watching: the disks there now count as known, and every later change is told.
+    void start();
+    void stop();
+    Hearing hearing() const { return monitor_ ? Hearing::Events : Hearing::Polling; }
+
+    // Looks at the tree now and tells what changed since the last look.
+    void rescan();
+
+Q_SIGNALS:
+    void appeared(const QString& disk);
+    void disappeared(const QString& disk);
+
+private:
+    struct Monitor;
+
+    DiskPlaces places_;
+    std::set<std::string> disks_;
+    std::unique_ptr<Monitor> monitor_;
+    QTimer poll_;
+};
+
+}  // namespace tarnwick

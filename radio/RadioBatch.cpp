@@ -1,0 +1,103 @@
+#include "radio/RadioBatch.h"
+
+#include <atomic>
+#include <utility>
+
+#include "radio/LinkOpener.h"
+#include "radio/RadioRead.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr int kTickMs = 10;
+// How often a running read asks whether its radio is still there: a tenth of a second.
+constexpr int kPresenceTicks = 10;
+constexpr std::int64_t kOpening = std::int64_t{RadioLink::kNoLink} - 1;
+
+RadioOutcome::End EndOf(RadioRead::Result::End end) {
+    switch (end) {
+        case RadioRead::Result::End::SerialRead:
+            return RadioOutcome::End::SerialRead;
+        case RadioRead::Result::End::NotAccepted:
+            return RadioOutcome::End::NotAccepted;
+        case RadioRead::Result::End::GaveUp:
+            break;
+    }
+    return RadioOutcome::End::NoAnswer;
+}
+
+}  // namespace
+
+struct RadioBatch::Read {
+    Read(std::string diskPath, std::unique_ptr<RadioLink> radioLink)
+        : disk(std::move(diskPath)), link(std::move(radioLink)), read(*link), opener(*link) {}
+
+    std::string disk;
+    std::unique_ptr<RadioLink> link;
+    RadioRead read;
+    std::int32_t handle = RadioLink::kNoLink;
+    int ticks = 0;
+    // The opener's answer: kOpening until it comes.
+    std::atomic<std::int64_t> opened = kOpening;
+    // Last, so that an open under way has ended before anything it uses is gone.
+    LinkOpener opener;
+};
+
+RadioBatch::RadioBatch(LinkFactory makeLink, Clock clock, QObject* parent)
+    : QObject(parent), makeLink_(std::move(makeLink)), clock_(clock) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(kTickMs);
+    connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+}
+
+RadioBatch::~RadioBatch() = default;
+
+bool RadioBatch::read(const std::string& disk) {
+    if (reading(disk)) return false;
+    auto& added = reads_.emplace_back(std::make_unique<Read>(disk, makeLink_(disk)));
+    added->opener.open([read = added.get()](std::int32_t handle) { read->opened = handle; });
+    if (clock_ == Clock::Own) timer_.start();
+    return true;
+}
+
+bool RadioBatch::reading(const std::string& disk) const {
+    return std::ranges::any_of(reads_, [&disk](const auto& r) { return r->disk == disk; });
+}
+
+std::vector<RadioOutcome> RadioBatch::tick() {
+    std::vector<RadioOutcome> outcomes;
+    for (auto it = reads_.begin(); it != reads_.end();) {
+        Read& r = **it;
+        std::optional<RadioOutcome> outcome;
+        if (r.handle == RadioLink::kNoLink) {
+            const std::int64_t opened = r.opened;
+            if (opened == RadioLink::kNoLink) {
+                outcome = RadioOutcome{
+                    r.disk, RadioOutcome::End::NotOpened, {}, {}, r.link->notFoundReasons()};
+            } else if (opened != kOpening) {
+                r.handle = static_cast<std::int32_t>(opened);
+                r.read.begin(r.handle);
+            }
+        } else if (++r.ticks % kPresenceTicks == 0 && r.link->lost(r.handle)) {
+            r.link->Close_MassStorage_Dev(r.handle);
+            outcome = RadioOutcome{r.disk, RadioOutcome::End::Disconnected};
+        } else if (std::optional<RadioRead::Result> result = r.read.tick()) {
+            outcome = RadioOutcome{r.disk, EndOf(result->end), std::move(result->model),
+                                   std::move(result->serial)};
+        }
+        if (!outcome) {
+            ++it;
+            continue;
+        }
+        it = reads_.erase(it);
+        outcomes.push_back(*outcome);
+        Q_EMIT ended(*outcome);
+    }
+    if (reads_.empty() && !outcomes.empty()) {
+        timer_.stop();
+        Q_EMIT finished();
+    }
+    return outcomes;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "radio/RadioLink.h"
+#include "radio/protocol/IdentityReply.h"
+
+namespace tarnwick {
+
+// How the read of one radio of a batch ended.
+struct RadioOutcome {
+    enum class End {
+        SerialRead,    // serial holds the radio's serial number
+        NotAccepted,   // a radio answered, but not one of the accepted models
+        NoAnswer,      // no valid answer after 20 sends
+        Disconnected,  // the radio went away during the read
+        NotOpened,     // its link could not be opened: why says why
+    };
+
+    std::string disk;
+    End end = End::NoAnswer;
+    std::string model = {};  // SerialRead, NotAccepted: the model name the radio gave
+    std::optional<RadioSerial> serial = {};
+    std::string why = {};  // NotOpened
+};
+
+// Reads many radios at once, each on a link of its own opened on a thread of its own, each read
+// with the query sets, resends and give-up of a single read (RadioRead), so that a slow, silent or
+// vanishing radio holds up none of the others. Knows nothing of requests: it hands back outcomes.
+//
+// Driven by tick() every 10 ms: with a timer of its own (the program), or by the caller (tests).
+class RadioBatch : public QObject {
+    Q_OBJECT
+public:
+    using LinkFactory = std::function<std::unique_ptr<RadioLink>(const std::string& disk)>;
+    enum class Clock { Own, Caller };
+
+    explicit RadioBatch(LinkFactory makeLink, Clock clock = Clock::Own, QObject* parent = nullptr);
+    // Lets go of every radio; an open under way is waited for.
+    ~RadioBatch() override;
+
+    // Starts reading the radio on disk; false, starting nothing, while one is read there already.
+    bool read(const std::string& disk);
+    bool reading(const std::string& disk) const;
+    bool idle() const { return reads_.empty(); }
+
+    // One tick of every read: the outcomes of those that ended on it, also emitted as ended().
+    std::vector<RadioOutcome> tick();
+
+Q_SIGNALS:
+    void ended(const tarnwick::RadioOutcome& outcome);
+    // No read is left.
+    void finished();
+
+private:
+    struct Read;
+
+    LinkFactory makeLink_;
+    std::vector<std::unique_ptr<Read>> reads_;
+    QTimer timer_;
+    Clock clock_;
+};
+
+}  // namespace tarnwick

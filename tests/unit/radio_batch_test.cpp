@@ -1,0 +1,147 @@
+// Many radios read at once, each on a scripted link of its own, and disks heard coming and going.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "radio/DiskWatch.h"
+#include "radio/RadioBatch.h"
+#include "radio/protocol/CommandTable.h"
+#include "support/FakeDisks.h"
+#include "support/IdentityFrames.h"
+#include "support/LinkImage.h"
+#include "support/ScriptedLink.h"
+
+namespace tarnwick {
+namespace {
+
+using test::BytesOf;
+using test::ScriptedLink;
+using End = RadioOutcome::End;
+
+// A radio that answers the first query set at once with model and serial.
+ScriptedLink::Radio Answering(const std::string& model, const std::string& serial) {
+    const auto frame = test::IdentityReplyFrame(IdentityReplyCode(kFirstReadStep), BytesOf(model),
+                                                BytesOf(serial));
+    return [frame](std::uint16_t command, int) {
+        return command == IdentityQueryCommand(kFirstReadStep) ? frame : ScriptedLink::Frame{};
+    };
+}
+
+// A link the batch owns that hands every call to a scripted link the test keeps, so that the test
+// sees what was done after the batch has let go of it.
+class Forwarded : public RadioLink {
+public:
+    explicit Forwarded(ScriptedLink& to) : to_(to) {}
+    void Enum_MassStorage_Dev() override { to_.Enum_MassStorage_Dev(); }
+    std::int32_t Open_MassStorage_Dev() override { return to_.Open_MassStorage_Dev(); }
+    int ReadMassStorage(std::int32_t h, std::uint8_t* buffer, std::uint16_t length) override {
+        return to_.ReadMassStorage(h, buffer, length);
+    }
+    int WriteMassStorage(std::int32_t h, const std::uint8_t* buffer,
+                         std::uint16_t length) override {
+        return to_.WriteMassStorage(h, buffer, length);
+    }
+    void Close_MassStorage_Dev(std::int32_t h) override { to_.Close_MassStorage_Dev(h); }
+    std::string notFoundReasons() const override { return to_.notFoundReasons(); }
+    bool lost(std::int32_t h) const override { return to_.lost(h); }
+
+private:
+    ScriptedLink& to_;
+};
+
+// The scripted links of a batch, by disk.
+struct Links {
+    std::map<std::string, ScriptedLink> made;
+
+    RadioBatch::LinkFactory factory() {
+        return [this](const std::string& disk) { return std::make_unique<Forwarded>(made[disk]); };
+    }
+};
+
+// Ticks until every read has ended, as the 10 ms timer would, giving the opens time to answer.
+std::map<std::string, RadioOutcome> RunToTheEnd(RadioBatch& batch, int& ticks) {
+    std::map<std::string, RadioOutcome> outcomes;
+    for (ticks = 0; !batch.idle() && ticks < 2000; ++ticks) {
+        for (RadioOutcome& outcome : batch.tick()) outcomes[outcome.disk] = std::move(outcome);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return outcomes;
+}
+
+TEST(RadioBatchTest, EachRadioEndsOnItsOwnAndNoneHoldsUpTheOthers) {
+    Links links;
+    links.made["a"].radio = Answering("TOLVEK", "SN-A");
+    links.made["b"].radio = Answering("NOPE", "SN-B");
+    links.made["c"];  // never answers
+    links.made["d"].openResult = RadioLink::kNoLink;
+    links.made["d"].reasons = "d: permission denied";
+    links.made["e"].gone = true;  // unplugged
+    RadioBatch batch(links.factory(), RadioBatch::Clock::Caller);
+    QSignalSpy ended(&batch, &RadioBatch::ended);
+    QSignalSpy finished(&batch, &RadioBatch::finished);
+    for (const char* disk : {"a", "b", "c", "d", "e"}) ASSERT_TRUE(batch.read(disk));
+    EXPECT_FALSE(batch.read("a"));  // once at a time on a disk
+
+    int ticks = 0;
+    const std::map<std::string, RadioOutcome> outcomes = RunToTheEnd(batch, ticks);
+    ASSERT_EQ(outcomes.size(), 5u);
+    EXPECT_EQ(outcomes.at("a").end, End::SerialRead);
+    EXPECT_EQ(outcomes.at("a").model, "TOLVEK");
+    ASSERT_TRUE(outcomes.at("a").serial);
+    EXPECT_TRUE(std::ranges::equal(outcomes.at("a").serial->bytes(), BytesOf("SN-A")));
+    EXPECT_EQ(outcomes.at("b").end, End::NotAccepted);
+    EXPECT_EQ(outcomes.at("b").model, "NOPE");
+    EXPECT_EQ(outcomes.at("c").end, End::NoAnswer);
+    EXPECT_EQ(outcomes.at("d").end, End::NotOpened);
+    EXPECT_EQ(outcomes.at("d").why, "d: permission denied");
+    EXPECT_EQ(outcomes.at("e").end, End::Disconnected);
+    // The silent radio took the twenty sends of a single read, no more.
+    EXPECT_EQ(links.made["c"].sent.size(), 20u);
+    EXPECT_EQ(ended.size(), 5);
+    EXPECT_EQ(finished.size(), 1);
+    // Every link was let go of.
+    for (const char* disk : {"a", "b", "c", "e"})
+        EXPECT_EQ(links.made[disk].closed, std::vector{ScriptedLink::kHandle}) << disk;
+    // A disk read to its end may be read again (the radio was plugged in anew).
+    EXPECT_TRUE(batch.read("a"));
+}
+
+TEST(DiskWatchTest, TellsOfDisksAsTheyComeAndGo) {
+    int argc = 0;
+    const QCoreApplication application(argc, nullptr);
+    test::FakeDisks disks;
+    disks.addDisk("sdb", true, test::Bytes(4096));
+    DiskWatch watch(disks.places());
+    QSignalSpy appeared(&watch, &DiskWatch::appeared);
+    QSignalSpy disappeared(&watch, &DiskWatch::disappeared);
+    watch.start();
+    // A stand-in tree has no device events: it is looked at.
+    EXPECT_EQ(watch.hearing(), DiskWatch::Hearing::Polling);
+    watch.rescan();
+    EXPECT_EQ(appeared.size(), 0);  // there at the start
+
+    disks.addDisk("sdc", true, test::Bytes(4096));
+    disks.addDisk("sdd", false, test::Bytes(4096));
+    watch.rescan();
+    ASSERT_EQ(appeared.size(), 2);
+    EXPECT_EQ(appeared[0][0].toString(), disks.device("sdc"));
+    EXPECT_EQ(appeared[1][0].toString(), disks.device("sdd"));
+
+    disks.removeDisk("sdb");
+    disks.addDisk("sdb", true, test::Bytes(4096));
+    watch.rescan();  // gone and back between two looks: nothing to tell
+    disks.removeDisk("sdc");
+    watch.rescan();
+    ASSERT_EQ(disappeared.size(), 1);
+    EXPECT_EQ(disappeared[0][0].toString(), disks.device("sdc"));
+    disks.addDisk("sdc", true, test::Bytes(4096));
+    watch.rescan();
+    EXPECT_EQ(appeared.size(), 3);
+}
+
+}  // namespace
+}  // namespace tarnwick
