@@ -29,11 +29,13 @@
 #include "app/CAboutDlg.h"
 #include "app/ControlTable.h"
 #include "app/DialogUnits.h"
+#include "app/RadioWatchWindow.h"
 #include "app/RequestListView.h"
 #include "app/core/IniLookup.h"
 #include "app/core/Prompts.h"
 #include "app/core/WindowFit.h"
 #include "radio/LinkOpener.h"
+#include "radio/MassStorageLink.h"
 #include "radio/RadioRead.h"
 #include "request/FeatureSelection.h"
 #include "request/Request.h"
@@ -124,6 +126,16 @@ CTarnwickDlg::CTarnwickDlg(DialogContext context, QWidget* parent)
       radioRead_(std::make_unique<RadioRead>(context_.radioLink)),
       readTimer_(new QTimer(this)),
       linkOpener_(std::make_unique<LinkOpener>(context_.radioLink)) {
+    if (!context_.makeRadioLink) {
+        context_.makeRadioLink = [places = context_.diskPlaces](const std::string& disk) {
+            return std::make_unique<MassStorageLink>(disk, places);
+        };
+    }
+    readAll_ = std::make_unique<RadioBatch>(context_.makeRadioLink);
+    connect(readAll_.get(), &RadioBatch::ended, this, [this](const RadioOutcome& outcome) {
+        readAllLines_.push_back(takeBatchRadio(outcome));
+    });
+    connect(readAll_.get(), &RadioBatch::finished, this, &CTarnwickDlg::onAllRadiosRead);
     // The desktop's icon where its theme has it, so the window matches the menu entry.
     setWindowIcon(
         QIcon::fromTheme(QStringLiteral(TARNWICK_APP_ID), QIcon(QStringLiteral(":/tarnwick.xpm"))));
@@ -134,6 +146,8 @@ CTarnwickDlg::CTarnwickDlg(DialogContext context, QWidget* parent)
 
 CTarnwickDlg::~CTarnwickDlg() {
     readTimer_->stop();
+    // Its reads hand their radios to this dialog's request.
+    delete watchWindow_;
 }
 
 const Request& CTarnwickDlg::request() const {
@@ -255,6 +269,12 @@ void CTarnwickDlg::initDialog() {
                 &CTarnwickDlg::chooseListToImport);
     addMenuItem(QStringLiteral(u"Export list…"), QKeySequence(Qt::CTRL | Qt::Key_E),
                 &CTarnwickDlg::exportList);
+    addMenuItem(QStringLiteral("Read all connected radios"), QKeySequence(Qt::CTRL | Qt::Key_R),
+                &CTarnwickDlg::readAllRadios);
+    watchAction_ = new QAction(QStringLiteral("Read radios as they are connected"), this);
+    watchAction_->setCheckable(true);
+    connect(watchAction_, &QAction::toggled, this, &CTarnwickDlg::setWatchingRadios);
+    addAction(watchAction_);
     auto* separator = new QAction(this);
     separator->setSeparator(true);
     addAction(separator);
@@ -561,6 +581,71 @@ void CTarnwickDlg::takeRadioSerial(const RadioSerial& serial) {
         case Request::AddResult::Empty:  // a radio's serial is never empty
             return;
     }
+}
+
+RadioReadLine CTarnwickDlg::takeBatchRadio(const RadioOutcome& outcome) {
+    // The radio's bytes are taken as they come, by the same rules as a single read.
+    const std::optional<Request::AddResult> added =
+        outcome.serial ? std::optional(request_->add(outcome.serial->bytes())) : std::nullopt;
+    return RadioReadLineOf(outcome, added);
+}
+
+void CTarnwickDlg::readAllRadios() {
+    if (!readAll_->idle()) return;
+    const std::vector<DiskVerdict> verdicts =
+        LookAtDisks(context_.radioDevices, context_.diskPlaces);
+    readAllLines_.clear();
+    for (const DiskVerdict& verdict : verdicts) {
+        switch (verdict.reason) {
+            case DiskVerdict::Reason::Radio:
+                readAll_->read(verdict.path);
+                break;
+            case DiskVerdict::Reason::PermissionDenied:
+            case DiskVerdict::Reason::Busy:
+                readAllLines_.push_back(
+                    RadioReadLineOf({verdict.path, RadioOutcome::End::NotOpened}, std::nullopt));
+                break;
+            case DiskVerdict::Reason::NotRemovableUsb:
+            case DiskVerdict::Reason::NoDescriptor:
+            case DiskVerdict::Reason::CannotOpen:
+                break;  // a USB stick, or a disk that is no radio
+        }
+    }
+    if (!readAll_->idle()) return;
+    if (readAllLines_.empty()) {
+        context_.prompts.messageWithDetails(languageText("MessageBox", "M010"), kLanguageBoxCaption,
+                                            Prompts::Icon::Exclamation,
+                                            QString::fromLocal8Bit(DescribeNoRadio(verdicts)));
+        return;
+    }
+    onAllRadiosRead();
+}
+
+void CTarnwickDlg::onAllRadiosRead() {
+    const bool allAdded = std::ranges::all_of(readAllLines_, [](const RadioReadLine& line) {
+        return line.result == RadioReadLine::Result::Added;
+    });
+    context_.prompts.message(RadioReadSummaryText(std::exchange(readAllLines_, {})),
+                             context_.messageCaption,
+                             allAdded ? Prompts::Icon::Information : Prompts::Icon::Exclamation);
+}
+
+void CTarnwickDlg::setWatchingRadios(bool watching) {
+    watchAction_->setChecked(watching);
+    if (!watching) {
+        if (watchWindow_) watchWindow_->close();
+        return;
+    }
+    if (watchWindow_) return watchWindow_->raise();
+    watchWindow_ = new RadioWatchWindow(
+        context_.diskPlaces, context_.makeRadioLink,
+        [this](const RadioOutcome& outcome) { return takeBatchRadio(outcome); }, this);
+    connect(watchWindow_, &RadioWatchWindow::stopped, this, [this] {
+        watchWindow_ = nullptr;
+        watchAction_->setChecked(false);
+    });
+    watchWindow_->move(frameGeometry().topRight() + QPoint(8, 0));
+    watchWindow_->show();
 }
 
 void CTarnwickDlg::setReadEnabled(bool enabled) {

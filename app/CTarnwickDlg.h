@@ -8,8 +8,12 @@
 #include <optional>
 
 #include "app/ControlIds.h"
+#include "app/core/RadioReadReport.h"
+#include "radio/RadioBatch.h"
+#include "radio/protocol/RadioDiscovery.h"
 #include "request/SerialRecord.h"
 
+class QAction;
 class QCheckBox;
 class QLineEdit;
 class QScrollArea;
@@ -25,6 +29,7 @@ class RadioSerial;
 class Request;
 class RequestListModel;
 class RequestListView;
+class RadioWatchWindow;
 class RequestTable;
 enum class FileError;
 
@@ -35,6 +40,11 @@ struct DialogContext {
     QString languageFile;       // empty when no language is chosen
     std::optional<QFont> font;  // the process font; the default GUI font when unset
     QString messageCaption;     // caption of the fixed messages: the executable's name
+    // Where many radios are looked for, and how a link to one is made: the disk named in the
+    // settings, else every removable USB disk under the places.
+    std::vector<std::string> radioDevices = {};
+    DiskPlaces diskPlaces = {};
+    RadioBatch::LinkFactory makeRadioLink = {};
 };
 
 // The main dialog: the request list, the feature boxes, the input of serial numbers, the request
@@ -88,6 +98,12 @@ public:
     void onConfirmLostFocus();
     // One tick of the running radio read.
     void onReadTick();
+    // Reads every radio connected now, all at once, then sums up.
+    void readAllRadios();
+    // Opens or closes the window that reads each radio as it is connected.
+    void setWatchingRadios(bool watching);
+    // The window of setWatchingRadios, while it is open.
+    RadioWatchWindow* radioWatchWindow() const { return watchWindow_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -120,6 +136,9 @@ private:
     void enableInputs();
     void onLinkOpened(std::int32_t handle);
     void takeRadioSerial(const RadioSerial& serial);
+    // Hands a radio of a batch to the request, as a read does, without a box.
+    RadioReadLine takeBatchRadio(const RadioOutcome& outcome);
+    void onAllRadiosRead();
     void setReadEnabled(bool enabled);
 
     template <typename W = QWidget>
@@ -139,6 +158,10 @@ private:
     QLineEdit* serialEdit_ = nullptr;
     QLineEdit* confirmEdit_ = nullptr;
     QCheckBox* featureBoxes_[3] = {};
+    std::unique_ptr<RadioBatch> readAll_;
+    std::vector<RadioReadLine> readAllLines_;
+    QAction* watchAction_ = nullptr;
+    RadioWatchWindow* watchWindow_ = nullptr;
     // Last, so an open under way has ended before anything it reports to is gone.
     std::unique_ptr<LinkOpener> linkOpener_;
 };

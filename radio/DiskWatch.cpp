@@ -15,6 +15,13 @@ constexpr char kSystemBlock[] = "/sys/block";
 // Present while udev runs: without it no event would ever come.
 constexpr char kUdevControl[] = "/run/udev/control";
 
+std::set<std::string> RemovableUsbDisks(const DiskPlaces& places) {
+    std::set<std::string> disks;
+    for (const UsbDisk& disk : FindUsbDisks(places.sysfsBlock, places.devFolder))
+        if (disk.removable) disks.insert(disk.path);
+    return disks;
+}
+
 }  // namespace
 
 // A udev monitor of block devices, handed to the event loop.
@@ -54,9 +61,7 @@ DiskWatch::DiskWatch(DiskPlaces places, QObject* parent)
 DiskWatch::~DiskWatch() = default;
 
 void DiskWatch::start() {
-    disks_.clear();
-    for (const UsbDisk& disk : FindUsbDisks(places_.sysfsBlock, places_.devFolder))
-        disks_.insert(disk.path);
+    disks_ = RemovableUsbDisks(places_);
     if (places_.sysfsBlock == kSystemBlock) monitor_ = Monitor::Make();
     if (!monitor_) {
         poll_.start();
@@ -78,9 +83,7 @@ void DiskWatch::stop() {
 }
 
 void DiskWatch::rescan() {
-    std::set<std::string> now;
-    for (const UsbDisk& disk : FindUsbDisks(places_.sysfsBlock, places_.devFolder))
-        now.insert(disk.path);
+    std::set<std::string> now = RemovableUsbDisks(places_);
     std::set<std::string> gone;
     std::ranges::set_difference(disks_, now, std::inserter(gone, gone.end()));
     std::set<std::string> come;

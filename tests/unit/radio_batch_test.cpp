@@ -125,11 +125,10 @@ TEST(DiskWatchTest, TellsOfDisksAsTheyComeAndGo) {
     EXPECT_EQ(appeared.size(), 0);  // there at the start
 
     disks.addDisk("sdc", true, test::Bytes(4096));
-    disks.addDisk("sdd", false, test::Bytes(4096));
+    disks.addDisk("sdd", false, test::Bytes(4096));  // a USB hard disk is never a radio
     watch.rescan();
-    ASSERT_EQ(appeared.size(), 2);
+    ASSERT_EQ(appeared.size(), 1);
     EXPECT_EQ(appeared[0][0].toString(), disks.device("sdc"));
-    EXPECT_EQ(appeared[1][0].toString(), disks.device("sdd"));
 
     disks.removeDisk("sdb");
     disks.addDisk("sdb", true, test::Bytes(4096));
@@ -140,7 +139,7 @@ TEST(DiskWatchTest, TellsOfDisksAsTheyComeAndGo) {
     EXPECT_EQ(disappeared[0][0].toString(), disks.device("sdc"));
     disks.addDisk("sdc", true, test::Bytes(4096));
     watch.rescan();
-    EXPECT_EQ(appeared.size(), 3);
+    EXPECT_EQ(appeared.size(), 2);
 }
 
 }  // namespace
