@@ -64,8 +64,10 @@ void SerialListDialogTest::contextMenuOffersImportAndExportWithShortcuts() {
         menu.append(action->text() + QLatin1Char('|') + action->shortcut().toString());
     }
     QCOMPARE(menu, (QStringList{QStringLiteral(u"Import serial numbers…|Ctrl+I"),
-                                QStringLiteral(u"Export list…|Ctrl+E"), QStringLiteral("|"),
-                                AboutMenuText() + QLatin1Char('|')}));
+                                QStringLiteral(u"Export list…|Ctrl+E"),
+                                QStringLiteral("Read all connected radios|Ctrl+R"),
+                                QStringLiteral("Read radios as they are connected|"),
+                                QStringLiteral("|"), AboutMenuText() + QLatin1Char('|')}));
 
     f.dialog->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.dialog.get()));
