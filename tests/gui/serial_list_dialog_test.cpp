@@ -211,7 +211,7 @@ void SerialListDialogTest::exportSaysWhatTheListCannotCarry() {
     // A folder is not replaced by a list.
     f.dialog->exportList();
     QCOMPARE(f.prompts.takeTexts(),
-             QStringList{dir_.path() + " is a folder. Choose a file name for the request."});
+             QStringList{dir_.path() + " is a folder. Choose a file."});
 }
 
 QTEST_MAIN(SerialListDialogTest)
