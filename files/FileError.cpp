@@ -51,6 +51,9 @@ const char* TextTemplate(FileError cause) {
         case FileError::SizeLimit:
             return "%1 cannot be written whole: it would pass the largest file size this session "
                    "may write (ulimit -f).";
+        case FileError::NameNotText:
+            return "The name %1 holds bytes that are not text in this computer's character set, "
+                   "and could lead to another file. Rename the file, then try again.";
     }
     return "An unknown error occurred while accessing %1.";
 }

@@ -336,6 +336,9 @@ TEST(RequestFileTest, ErrorTextsNameTheFile) {
         {FileError::SizeLimit,
          "/home/ann/Licence.sac cannot be written whole: it would pass the largest file size this "
          "session may write (ulimit -f)."},
+        {FileError::NameNotText,
+         "The name /home/ann/Licence.sac holds bytes that are not text in this computer's "
+         "character set, and could lead to another file. Rename the file, then try again."},
     };
     for (const auto& [cause, text] : cases) {
         EXPECT_EQ(FileErrorText(cause, name), QString::fromLatin1(text));
