@@ -21,6 +21,7 @@
 
 #include "app/core/CommandLine.h"
 #include "files/FileDescriptor.h"
+#include "files/FileName.h"
 
 namespace tarnwick {
 namespace {
@@ -79,7 +80,9 @@ std::optional<QString> RequestedFile(const QByteArray& line) {
     if (!line.startsWith(kOpen) || !line.endsWith('\n')) return std::nullopt;
     const QByteArray path =
         QByteArray::fromPercentEncoding(line.mid(kOpen.size(), line.size() - kOpen.size() - 1));
-    if (!path.startsWith('/') || path.size() > kMaxPathBytes || path.contains('\0'))
+    // A name that would come out of the QString as other bytes would open another file.
+    if (!path.startsWith('/') || path.size() > kMaxPathBytes || path.contains('\0') ||
+        !KeepsItsBytes(path))
         return std::nullopt;
     return QFile::decodeName(path);
 }

@@ -92,9 +92,10 @@ int main(int argc, char** argv) {
     // as they do when typed.
     const QCoreApplication application(argc, argv);
     if (const char* name = NameNotKept(argc, argv)) {
-        return UsageError(
-            tarnwick::FileErrorText(tarnwick::FileError::NameNotText, tarnwick::ShownName(name)),
-            kToolHelp);
+        Print(stderr, QStringLiteral("tarnwick-request: %1\n")
+                          .arg(tarnwick::FileErrorText(tarnwick::FileError::NameNotText,
+                                                       tarnwick::ShownName(name))));
+        return kExitUsage;
     }
     const int status = Run(QCoreApplication::arguments().sliced(1));
     if (status == kExitReportLost) return status;
