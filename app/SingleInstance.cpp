@@ -115,10 +115,14 @@ public:
         return std::nullopt;
     }
 
-    void send(const QByteArray& bytes) {
+    // False when the bytes could not be delivered: the later copy has gone (it gave up waiting).
+    bool send(const QByteArray& bytes) {
         // A few bytes on a new socket: they fit its buffer at once.
-        if (::send(socket_, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
-            qCWarning(lcInstance, "could not answer a later copy: %s", std::strerror(errno));
+        if (::send(socket_, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size())
+            return true;
+        qCWarning(lcInstance, "could not answer a later copy (%s): its request is dropped",
+                  std::strerror(errno));
+        return false;
     }
 
     void end() {
@@ -220,9 +224,9 @@ void SingleInstance::acceptPeers() {
             qCInfo(lcInstance, "activation requested%s%s", file->isEmpty() ? "" : ": open ",
                    qPrintable(*file));
             // Acknowledged before acting: acting may ask the user something, and the later copy
-            // waits only a second.
-            peer->send(kAcknowledge);
-            Q_EMIT activationRequested(*file);
+            // waits only a second. A later copy that got no answer said so to its user and ended
+            // (this copy was stopped, or hung): its file must not open now, unasked.
+            if (peer->send(kAcknowledge)) Q_EMIT activationRequested(*file);
         });
     }
 }

@@ -17,8 +17,9 @@ namespace tarnwick {
 //
 // On the socket a later copy sends one line, "activate" or "open <absolute path, percent-encoded>",
 // and the first
-// copy answers "ok" before it acts. Each side talks only to a process of the same user. The socket
-// is a plain Unix one: a later start loads no network library before it ends.
+// copy answers "ok" before it acts; a request whose answer cannot be delivered (the later copy
+// gave up waiting and ended) is dropped. Each side talks only to a process of the same user. The
+// socket is a plain Unix one: a later start loads no network library before it ends.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:

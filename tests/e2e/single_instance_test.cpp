@@ -266,4 +266,26 @@ TEST_F(SingleInstanceTest, FirstCopyThatDoesNotAnswerIsReported) {
     }
 }
 
+// A later start that got no answer from a stopped copy has told its user so and ended: when the
+// copy goes on, the file that start named is not opened after all.
+TEST_F(SingleInstanceTest, AHandOverThatWasNeverAnsweredIsDropped) {
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    tarnwick::test::WriteGeneratedRequest(files.filePath("four.sac"), {"D-1", "D-2", "D-3", "D-4"});
+    QProcess* first = start();
+    waitUntilListening();
+    ::kill(static_cast<pid_t>(first->processId()), SIGSTOP);
+
+    QProcess* later = start({}, {"four.sac"}, files.path(), Display::None);
+    ASSERT_TRUE(later->waitForFinished(10000));
+    EXPECT_EQ(later->exitCode(), 1);
+    EXPECT_TRUE(errors(later).contains("does not respond"));
+
+    ::kill(static_cast<pid_t>(first->processId()), SIGCONT);
+    const QString log = waitForLog(first, "its request is dropped");
+    EXPECT_TRUE(log.contains("its request is dropped")) << log.toStdString();
+    EXPECT_FALSE(log.contains("opened")) << log.toStdString();
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
 }  // namespace
