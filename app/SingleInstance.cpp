@@ -12,7 +12,6 @@
 #include <QLockFile>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <cerrno>
@@ -22,6 +21,7 @@
 #include "app/core/CommandLine.h"
 #include "files/FileDescriptor.h"
 #include "files/FileName.h"
+#include "files/PrivateFolder.h"
 
 namespace tarnwick {
 namespace {
@@ -41,14 +41,27 @@ constexpr qsizetype kMaxRequestBytes = sizeof("open ") - 1 + 3 * kMaxPathBytes +
 // A peer that has not finished its line by then is let go.
 constexpr int kPeerTimeoutMs = 2000;
 
-// The lock's and the socket's path without their endings: in the user's runtime folder, else in
-// the shared temporary folder under a name of this user's own.
-QString PathBase(const QString& folder) {
-    const QString runtime = folder.isEmpty()
-                                ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-                                : folder;
-    if (!runtime.isEmpty()) return QDir(runtime).filePath(QStringLiteral("tarnwick"));
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("tarnwick-%1").arg(::geteuid()));
+// The folder for the lock and the socket, which no other user may reach: anyone who could put a
+// lock or a socket there first could keep the program from starting, or take its requests. The
+// folder given, else the session's runtime folder, else a folder of this user's own made in the
+// temporary folder. Each is taken only when it is a private folder (files/PrivateFolder.h);
+// otherwise nothing, and problem says why.
+std::optional<QString> InstanceFolder(const QString& given, QString& problem) {
+    if (!given.isEmpty()) {
+        const PrivateFolderFault fault = CheckPrivateFolder(given);
+        if (fault == PrivateFolderFault::None) return given;
+        problem = PrivateFolderFaultText(fault, given);
+        return std::nullopt;
+    }
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && CheckPrivateFolder(runtime) == PrivateFolderFault::None)
+        return runtime;
+    const QString own =
+        QDir(QDir::tempPath()).filePath(QStringLiteral("tarnwick-%1").arg(::geteuid()));
+    const PrivateFolderFault fault = MakePrivateFolder(own);
+    if (fault == PrivateFolderFault::None) return own;
+    problem = PrivateFolderFaultText(fault, own);
+    return std::nullopt;
 }
 
 // The socket address of path, or nothing when the path is too long for one.
@@ -138,8 +151,10 @@ private:
 
 }  // namespace
 
-SingleInstance::SingleInstance(QString folder) {
-    const QString base = PathBase(folder);
+SingleInstance::SingleInstance(const QString& folder) {
+    const std::optional<QString> chosen = InstanceFolder(folder, noPrivateFolder_);
+    if (!chosen) return;
+    const QString base = QDir(*chosen).filePath(QStringLiteral("tarnwick"));
     lockPath_ = base + QStringLiteral(".lock");
     socketPath_ = base + QStringLiteral(".socket");
     lock_ = std::make_unique<QLockFile>(lockPath_);
@@ -153,10 +168,11 @@ SingleInstance::~SingleInstance() {
         ::close(listening_);
         ::unlink(QFile::encodeName(socketPath_).constData());
     }
-    lock_->unlock();
+    if (lock_) lock_->unlock();
 }
 
 SingleInstance::Claim SingleInstance::claim(const QString& file) {
+    if (!lock_) return Claim::Unguarded;
     const QByteArray request = RequestFor(file);
     const QDeadlineTimer deadline(kAnswerTimeoutMs);
     for (;;) {
@@ -180,6 +196,7 @@ SingleInstance::Claim SingleInstance::claim(const QString& file) {
 }
 
 void SingleInstance::listen() {
+    if (!lock_) return;
     const QByteArray path = QFile::encodeName(socketPath_);
     const std::optional<sockaddr_un> address = AddressOf(path);
     if (!address) {
