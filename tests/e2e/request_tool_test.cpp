@@ -513,5 +513,57 @@ TEST(RequestToolTest, InPlaceSaveUnderAFileSizeLimitKeepsTheRequest) {
     EXPECT_FALSE(test::Entries(dir.path()).join(' ').contains("tarnwick-save"));
 }
 
+// Real file systems of their own, in a mount namespace of the test's own so that nothing stays
+// mounted: a full one, where the request file may be written in place but no file created (the
+// tool runs as another user for that), and a read-only one. Needs root.
+TEST(RequestToolTest, FullAndReadOnlyFileSystems) {
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || unshare.isEmpty() || setpriv.isEmpty())
+        GTEST_SKIP() << "needs root, unshare and setpriv";
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QDir dir(temporary.path());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARNWICK_REQUEST_BIN), dir.filePath("tool")));
+    WriteBytes(dir.filePath("list.csv"), QByteArray("A\nB\n"));
+    ASSERT_TRUE(dir.mkdir("disk"));
+    const struct {
+        const char* name;
+        QString script;  // $1: the tool's folder; status 77: the file system cannot be had
+        int status;
+        QString err;
+        QString output;  // what the output file holds afterwards
+    } cases[] = {
+        {"full, in place",
+         "mount -t tmpfs -o size=64k tmpfs disk || exit 77\n"
+         "printf earlier > disk/r.sac && chown 65534 disk/r.sac && chmod 755 disk\n"
+         "head -c 1000000 /dev/zero > disk/fill 2>/dev/null\n"
+         "SETPRIV --reuid=65534 --regid=65534 --clear-groups ./tool create --force -o disk/r.sac "
+         "list.csv\n"
+         "status=$?; cat disk/r.sac >&3; exit $status",
+         4, "Disk full while accessing disk/r.sac.", "earlier"},
+        {"read-only",
+         "mount -t tmpfs -o ro tmpfs disk || exit 77\n"
+         "./tool create -o disk/new.sac list.csv; status=$?; ls disk >&3; exit $status",
+         4, "disk/new.sac is on a file system that is mounted read-only.", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        options.workingDirectory = dir.path();
+        options.timeoutMs = kToolTimeoutMs;
+        QString script = c.script;
+        script.replace("SETPRIV", setpriv);
+        // What the file system held is handed out on stdout, before the namespace goes.
+        const ProcessRun run = RunProcess(
+            unshare, {"-m", "/bin/sh", "-c", "exec 3>&1 1>/dev/null\n" + script}, options);
+        if (run.exitCode == 77) GTEST_SKIP() << "no file system can be mounted here: " << run;
+        EXPECT_EQ(run.exitCode, c.status) << run;
+        EXPECT_TRUE(run.err.contains(c.err)) << run;
+        EXPECT_EQ(run.out, c.output) << run;
+    }
+}
+
 }  // namespace
 }  // namespace tarnwick
