@@ -24,8 +24,8 @@ enum class FileError {
     NotOrdinaryFile,  // a device, a pipe or a socket, which is neither read nor replaced as a file
     IsFolder,
     ReadOnlyFileSystem,
-    NoDevice,   // a device that is not there: /dev/tty without a terminal, an unplugged device
-    SizeLimit,  // the largest file this process may write (RLIMIT_FSIZE) is smaller
+    NoDevice,     // a device that is not there: /dev/tty without a terminal, an unplugged device
+    SizeLimit,    // the largest file this process may write (RLIMIT_FSIZE) is smaller
     NameNotText,  // a name that may lead to another file (files/FileName.h)
 };
 
