@@ -43,6 +43,13 @@ int CTarnwickApp::run(char* programPath, const QString& file) {
     SingleInstance instance;
     const SingleInstance::Claim claim = instance.claim(file);
     if (claim == SingleInstance::Claim::Forwarded) return 0;
+    // Refusing to start would let another user keep this one from working at all.
+    if (claim == SingleInstance::Claim::Unguarded) {
+        std::fprintf(stderr,
+                     "Tarnwick: no private folder for the lock that keeps to one copy (%s); this "
+                     "copy runs without it.\n",
+                     qPrintable(instance.noPrivateFolder()));
+    }
     // Said on stderr always, and in a box as well where there may be a display.
     if (claim == SingleInstance::Claim::Unanswered) {
         std::fprintf(stderr, "%s\n", qPrintable(kNoAnswer));

@@ -34,6 +34,7 @@
 #include "app/core/IniLookup.h"
 #include "app/core/Prompts.h"
 #include "app/core/WindowFit.h"
+#include "files/FileName.h"
 #include "radio/LinkOpener.h"
 #include "radio/MassStorageLink.h"
 #include "radio/RadioRead.h"
@@ -448,7 +449,7 @@ void CTarnwickDlg::onFeatureBox() {
 
 void CTarnwickDlg::GenerateRequest() {
     const QString path = context_.prompts.saveFileName(kSaveDialog);
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || !namesItsFile(path)) return;
     // Built once the dialog has closed: a radio read may have appended a record meanwhile, and
     // the count and the slots must come from the same moment.
     const RequestImage bytes = BuildRequestFile(request_->table());
@@ -459,7 +460,7 @@ void CTarnwickDlg::GenerateRequest() {
 
 void CTarnwickDlg::OpenRequest() {
     const QString path = context_.prompts.openFileName(kOpenDialog);
-    if (!path.isEmpty()) loadRequestFile(path);
+    if (!path.isEmpty() && namesItsFile(path)) loadRequestFile(path);
 }
 
 QString CTarnwickDlg::openedPath() const {
@@ -493,11 +494,17 @@ void CTarnwickDlg::showFileError(FileError error, const QString& path) {
                              Prompts::Icon::Stop);
 }
 
+bool CTarnwickDlg::namesItsFile(const QString& path) {
+    if (!MayHaveLostBytes(path)) return true;
+    showFileError(FileError::NameNotText, path);
+    return false;
+}
+
 // ---- Serial lists ------------------------------------------------------------------------------
 
 void CTarnwickDlg::chooseListToImport() {
     const QString path = context_.prompts.openFileName(kListOpenDialog);
-    if (!path.isEmpty()) importListFile(path);
+    if (!path.isEmpty() && namesItsFile(path)) importListFile(path);
 }
 
 void CTarnwickDlg::importListFile(const QString& path) {
@@ -522,7 +529,7 @@ void CTarnwickDlg::importListText(QByteArrayView list) {
 
 void CTarnwickDlg::exportList() {
     const QString path = context_.prompts.saveFileName(kListSaveDialog);
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || !namesItsFile(path)) return;
     const ListExport exported = ExportList(request_->table().records());
     if (const FileError error = WriteListFile(path, exported.text); error != FileError::None)
         return showFileError(error, path);
@@ -745,6 +752,7 @@ void CTarnwickDlg::dropEvent(QDropEvent* event) {
     const QString path = DroppedFile(event->mimeData());
     if (path.isEmpty()) return;
     event->acceptProposedAction();
+    if (!namesItsFile(path)) return;
     if (IsListFileName(path)) return importListFile(path);
     loadRequestFile(path);
 }

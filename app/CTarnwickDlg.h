@@ -127,6 +127,9 @@ private:
     void StoreFeatures(int index);
     void clearFeatureBoxes();
     void showFileError(FileError error, const QString& path);
+    // False, after saying so, when path came from a file dialog or a drop with bytes of its name
+    // lost (files/FileName.h): it could name another file.
+    bool namesItsFile(const QString& path);
     void importListText(QByteArrayView list);
     void pasteList();
     void setInputMethod(bool manual);

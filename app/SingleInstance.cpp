@@ -12,7 +12,6 @@
 #include <QLockFile>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <cerrno>
@@ -21,6 +20,8 @@
 
 #include "app/core/CommandLine.h"
 #include "files/FileDescriptor.h"
+#include "files/FileName.h"
+#include "files/PrivateFolder.h"
 
 namespace tarnwick {
 namespace {
@@ -40,14 +41,27 @@ constexpr qsizetype kMaxRequestBytes = sizeof("open ") - 1 + 3 * kMaxPathBytes +
 // A peer that has not finished its line by then is let go.
 constexpr int kPeerTimeoutMs = 2000;
 
-// The lock's and the socket's path without their endings: in the user's runtime folder, else in
-// the shared temporary folder under a name of this user's own.
-QString PathBase(const QString& folder) {
-    const QString runtime = folder.isEmpty()
-                                ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-                                : folder;
-    if (!runtime.isEmpty()) return QDir(runtime).filePath(QStringLiteral("tarnwick"));
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("tarnwick-%1").arg(::geteuid()));
+// The folder for the lock and the socket, which no other user may reach: anyone who could put a
+// lock or a socket there first could keep the program from starting, or take its requests. The
+// folder given, else the session's runtime folder, else a folder of this user's own made in the
+// temporary folder. Each is taken only when it is a private folder (files/PrivateFolder.h);
+// otherwise nothing, and problem says why.
+std::optional<QString> InstanceFolder(const QString& given, QString& problem) {
+    if (!given.isEmpty()) {
+        const PrivateFolderFault fault = CheckPrivateFolder(given);
+        if (fault == PrivateFolderFault::None) return given;
+        problem = PrivateFolderFaultText(fault, given);
+        return std::nullopt;
+    }
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && CheckPrivateFolder(runtime) == PrivateFolderFault::None)
+        return runtime;
+    const QString own =
+        QDir(QDir::tempPath()).filePath(QStringLiteral("tarnwick-%1").arg(::geteuid()));
+    const PrivateFolderFault fault = MakePrivateFolder(own);
+    if (fault == PrivateFolderFault::None) return own;
+    problem = PrivateFolderFaultText(fault, own);
+    return std::nullopt;
 }
 
 // The socket address of path, or nothing when the path is too long for one.
@@ -79,7 +93,9 @@ std::optional<QString> RequestedFile(const QByteArray& line) {
     if (!line.startsWith(kOpen) || !line.endsWith('\n')) return std::nullopt;
     const QByteArray path =
         QByteArray::fromPercentEncoding(line.mid(kOpen.size(), line.size() - kOpen.size() - 1));
-    if (!path.startsWith('/') || path.size() > kMaxPathBytes || path.contains('\0'))
+    // A name that would come out of the QString as other bytes would open another file.
+    if (!path.startsWith('/') || path.size() > kMaxPathBytes || path.contains('\0') ||
+        !KeepsItsBytes(path))
         return std::nullopt;
     return QFile::decodeName(path);
 }
@@ -112,10 +128,14 @@ public:
         return std::nullopt;
     }
 
-    void send(const QByteArray& bytes) {
+    // False when the bytes could not be delivered: the later copy has gone (it gave up waiting).
+    bool send(const QByteArray& bytes) {
         // A few bytes on a new socket: they fit its buffer at once.
-        if (::send(socket_, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
-            qCWarning(lcInstance, "could not answer a later copy: %s", std::strerror(errno));
+        if (::send(socket_, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size())
+            return true;
+        qCWarning(lcInstance, "could not answer a later copy (%s): its request is dropped",
+                  std::strerror(errno));
+        return false;
     }
 
     void end() {
@@ -131,8 +151,10 @@ private:
 
 }  // namespace
 
-SingleInstance::SingleInstance(QString folder) {
-    const QString base = PathBase(folder);
+SingleInstance::SingleInstance(const QString& folder) {
+    const std::optional<QString> chosen = InstanceFolder(folder, noPrivateFolder_);
+    if (!chosen) return;
+    const QString base = QDir(*chosen).filePath(QStringLiteral("tarnwick"));
     lockPath_ = base + QStringLiteral(".lock");
     socketPath_ = base + QStringLiteral(".socket");
     lock_ = std::make_unique<QLockFile>(lockPath_);
@@ -146,10 +168,11 @@ SingleInstance::~SingleInstance() {
         ::close(listening_);
         ::unlink(QFile::encodeName(socketPath_).constData());
     }
-    lock_->unlock();
+    if (lock_) lock_->unlock();
 }
 
 SingleInstance::Claim SingleInstance::claim(const QString& file) {
+    if (!lock_) return Claim::Unguarded;
     const QByteArray request = RequestFor(file);
     const QDeadlineTimer deadline(kAnswerTimeoutMs);
     for (;;) {
@@ -173,6 +196,7 @@ SingleInstance::Claim SingleInstance::claim(const QString& file) {
 }
 
 void SingleInstance::listen() {
+    if (!lock_) return;
     const QByteArray path = QFile::encodeName(socketPath_);
     const std::optional<sockaddr_un> address = AddressOf(path);
     if (!address) {
@@ -217,9 +241,9 @@ void SingleInstance::acceptPeers() {
             qCInfo(lcInstance, "activation requested%s%s", file->isEmpty() ? "" : ": open ",
                    qPrintable(*file));
             // Acknowledged before acting: acting may ask the user something, and the later copy
-            // waits only a second.
-            peer->send(kAcknowledge);
-            Q_EMIT activationRequested(*file);
+            // waits only a second. A later copy that got no answer said so to its user and ended
+            // (this copy was stopped, or hung): its file must not open now, unasked.
+            if (peer->send(kAcknowledge)) Q_EMIT activationRequested(*file);
         });
     }
 }

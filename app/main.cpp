@@ -1,4 +1,4 @@
-#include <QFile>
+#include <QByteArrayList>
 #include <cstdio>
 
 #include "app/CTarnwickApp.h"
@@ -6,8 +6,8 @@
 #include "files/FileSizeSignal.h"
 
 int main(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QFile::decodeName(argv[i]);
+    QByteArrayList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QByteArray(argv[i]);
     const tarnwick::CommandLine commandLine = tarnwick::ParseCommandLine(arguments);
     switch (commandLine.action) {
         case tarnwick::CommandLine::Action::Print:

@@ -39,10 +39,21 @@ const char* TextTemplate(FileError cause) {
         case FileError::EndOfFile:
             return "An attempt was made to access %1 past its end.";
         case FileError::NotOrdinaryFile:
-            return "%1 is not an ordinary file (a device, a pipe or a socket); a request file can "
-                   "only replace an ordinary file.";
+            return "%1 is not an ordinary file but a device, a pipe or a socket. Choose an "
+                   "ordinary "
+                   "file.";
         case FileError::IsFolder:
-            return "%1 is a folder. Choose a file name for the request.";
+            return "%1 is a folder. Choose a file.";
+        case FileError::ReadOnlyFileSystem:
+            return "%1 is on a file system that is mounted read-only.";
+        case FileError::NoDevice:
+            return "%1 leads to no device: nothing is connected there, or there is no terminal.";
+        case FileError::SizeLimit:
+            return "%1 cannot be written whole: it would pass the largest file size this session "
+                   "may write (ulimit -f).";
+        case FileError::NameNotText:
+            return "The name %1 holds bytes that are not text in this computer's character set, "
+                   "and could lead to another file. Rename the file, then try again.";
     }
     return "An unknown error occurred while accessing %1.";
 }
@@ -65,17 +76,20 @@ FileError FileErrorFromErrno(int error) {
             return FileError::TooManyOpenFiles;
         case EACCES:
         case EPERM:
-        case EROFS:
-        case EISDIR:
             return FileError::AccessDenied;
+        case EISDIR:
+            return FileError::IsFolder;
+        case EROFS:
+            return FileError::ReadOnlyFileSystem;
         case EBADF:
             return FileError::InvalidFileHandle;
         case ESPIPE:
             return FileError::SeekFailed;
         case EIO:
+            return FileError::HardwareIo;
         case ENXIO:
         case ENODEV:
-            return FileError::HardwareIo;
+            return FileError::NoDevice;
         case ETXTBSY:
         case EBUSY:
             return FileError::SharingViolation;
@@ -84,8 +98,9 @@ FileError FileErrorFromErrno(int error) {
             return FileError::LockingViolation;
         case ENOSPC:
         case EDQUOT:
-        case EFBIG:
             return FileError::DiskFull;
+        case EFBIG:
+            return FileError::SizeLimit;
         default:
             return FileError::Generic;
     }

@@ -4,7 +4,7 @@
 
 namespace tarnwick {
 
-// Why opening, reading or writing a request file failed; each cause has one message text.
+// Why opening, reading or writing a file failed; each cause has one message text.
 enum class FileError {
     None,
     Generic,
@@ -21,8 +21,12 @@ enum class FileError {
     LockingViolation,
     DiskFull,
     EndOfFile,
-    NotOrdinaryFile,  // a device, a pipe or a socket, which a save does not replace
+    NotOrdinaryFile,  // a device, a pipe or a socket, which is neither read nor replaced as a file
     IsFolder,
+    ReadOnlyFileSystem,
+    NoDevice,     // a device that is not there: /dev/tty without a terminal, an unplugged device
+    SizeLimit,    // the largest file this process may write (RLIMIT_FSIZE) is smaller
+    NameNotText,  // a name that may lead to another file (files/FileName.h)
 };
 
 // The cause of a system call's errno value (0 gives None; values without a cause of their own give

@@ -15,12 +15,18 @@ namespace tarnwick {
 // the rename leaves the earlier file as it was and no new file behind; a failed flush of the folder
 // is reported although the new file is in place.
 //
+// The new file is named ".NAME.XXXXXX.tarnwick-save" and locked while it is written. One that a
+// killed save left behind is removed by the next save of the same file once it is a few minutes
+// old and no save holds it; nothing else in the folder is touched.
+//
 // Replaces only an ordinary file the user may write; a symlink to one stays, and the file it leads
 // to is replaced. Refuses a folder, a device, a pipe or a socket, and a symlink that leads nowhere,
 // touching nothing.
 //
-// Where no file may be created in the folder but the file itself is writable, overwrites the file
-// in place, which is not atomic: a failure part-way leaves it damaged.
+// Where no file may be created in the folder but the file itself is writable, writes over the
+// file's bytes in place, which is not atomic: first it makes sure that all of bytes fit (the
+// file-size limit, room on the device), so that a save refused for either leaves the file as it
+// was; a failure after the first byte leaves it damaged.
 //
 // Returns None on success, else the cause.
 FileError ReplaceFile(const QString& path, std::span<const std::uint8_t> bytes, FileCalls& calls);

@@ -1,7 +1,5 @@
 #include "seriallist/ListFile.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <span>
@@ -14,13 +12,9 @@
 namespace tarnwick {
 
 ListFileRead ReadListFile(const QString& path) {
-    const FileDescriptor fd(OpenForReading(path));
-    if (fd.get() < 0) return {FileFailure(errno), {}};
-    // Opened without waiting for a writer; a pipe that has one is then read as it delivers.
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        return {FileFailure(errno), {}};
-    }
+    FileError error = FileError::None;
+    const FileDescriptor fd(OpenOrdinaryFile(path, error));
+    if (fd.get() < 0) return {error, {}};
     return ReadListFrom(fd.get());
 }
 

@@ -15,10 +15,12 @@ struct ListFileRead {
     QByteArray bytes;
 };
 
-// Reads the serial list at path. A FIFO without a writer reads as empty instead of waiting.
+// Reads the serial list in the ordinary file at path without ever waiting: a folder, a pipe, a
+// device or a socket is refused (IsFolder, NotOrdinaryFile) before anything is read from it.
 ListFileRead ReadListFile(const QString& path);
 
-// Reads a serial list from an open descriptor (standard input) to its end.
+// Reads a serial list from an open descriptor (standard input, a file or a pipe named on a command
+// line) to its end, waiting for a pipe's writer.
 ListFileRead ReadListFrom(int fd);
 
 // True for a name that ends in .csv or .txt, in any letter case: a dropped file of that name is a

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "files/FileError.h"
+#include "files/FileName.h"
+
 namespace tarnwick {
 namespace {
 
@@ -22,7 +25,9 @@ QString HelpText(const QCommandLineParser& parser, const QString& program) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(const QStringList& arguments, const QString& workingFolder) {
+CommandLine ParseCommandLine(const QByteArrayList& argumentBytes, const QString& workingFolder) {
+    QStringList arguments;
+    for (const QByteArray& argument : argumentBytes) arguments << QFile::decodeName(argument);
     const QString program =
         arguments.isEmpty() ? QStringLiteral("Tarnwick") : QFileInfo(arguments.first()).fileName();
     QCommandLineParser parser;
@@ -41,6 +46,12 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& workin
                                  QStringLiteral("A request file (.sac) to open."),
                                  QStringLiteral("[file]"));
 
+    // Any argument but the program's name may be a file's: one that would reach the file system as
+    // other bytes could open another file.
+    for (const QByteArray& argument : argumentBytes.mid(1)) {
+        if (!KeepsItsBytes(argument))
+            return Failure(program, FileErrorText(FileError::NameNotText, ShownName(argument)));
+    }
     if (!parser.parse(arguments)) return Failure(program, parser.errorText());
     if (parser.isSet(help)) return {CommandLine::Action::Print, HelpText(parser, program), {}};
     if (parser.isSet(version))

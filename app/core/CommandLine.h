@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QDir>
 #include <QString>
 #include <QStringList>
@@ -24,9 +25,10 @@ struct CommandLine {
     QString file;  // Run: the request file to open as an absolute path, or empty
 };
 
-// arguments as the program got them, its name first; relative file names count from
-// workingFolder.
-CommandLine ParseCommandLine(const QStringList& arguments,
+// arguments as the program got them (argv), its name first; relative file names count from
+// workingFolder. A name whose bytes are not text is refused: as a QString it would name another
+// file.
+CommandLine ParseCommandLine(const QByteArrayList& arguments,
                              const QString& workingFolder = QDir::currentPath());
 
 }  // namespace tarnwick

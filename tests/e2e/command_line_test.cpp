@@ -49,4 +49,22 @@ TEST(CommandLineE2eTest, PrintsOrRefusesWithoutEverStarting) {
     }
 }
 
+// A name whose bytes are not text would reach the file system as another name: the program says
+// so and ends, where it used to open another file or call this one missing.
+TEST(CommandLineE2eTest, RefusesANameThatIsNotText) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    RunOptions options;
+    options.environment = EnvironmentWithoutDisplay();
+    options.environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    options.timeoutMs = 10000;
+    const ProcessRun run = RunProcess(
+        QStringLiteral("/bin/sh"),
+        {"-c", R"sh(exec "$0" "$(printf 'x\377.sac')")sh", QStringLiteral(TARNWICK_BIN)}, options);
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith("Tarnwick: The name x\\xFF.sac holds bytes that are not text"))
+        << run.err.toStdString();
+    EXPECT_TRUE(QDir(runtime.path()).isEmpty()) << "a copy started";
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
@@ -69,6 +70,9 @@ void WriteInputs(const QDir& dir) {
     WriteBytes(dir.filePath("count.sac"), count);
     WriteBytes(dir.filePath("two.csv"), kTwoList);
     WriteBytes(dir.filePath("bad.csv"), QByteArray("A\nA\n\nB,maybe\nC\n"));
+    WriteBytes(dir.filePath("empty.csv"), QByteArray());
+    WriteBytes(dir.filePath("header.csv"), QByteArray("serial,quorin_plus,dmra_arc4,roaming\n"));
+    ASSERT_TRUE(dir.mkdir("adir.csv"));
     // Names that hold what a message template holds.
     WriteBytes(dir.filePath("t%1.sac"), two);
     WriteBytes(dir.filePath("b%1.csv"), QByteArray("A\nA\n"));
@@ -224,6 +228,18 @@ TEST(RequestToolTest, EachCommandEndsWithItsExitStatus) {
          "",
          [](const QDir& d) { EXPECT_EQ(Opened(d.filePath("two.sac")).count(), 1); },
          "ONLY\n"},
+        {"create from lists that hold no serial numbers",
+         {"create", "-o", "new.sac", "empty.csv", "header.csv", "two.csv"},
+         1,
+         "",
+         "empty.csv: the list holds no serial numbers\n"
+         "header.csv: the list holds no serial numbers\n",
+         [](const QDir& d) { EXPECT_FALSE(d.exists("new.sac")); }},
+        {"create from a folder",
+         {"create", "-o", "new.sac", "adir.csv"},
+         2,
+         "",
+         "adir.csv is a folder."},
         {"create from a missing list",
          {"create", "-o", "new.sac", "missing.csv", "two.csv"},
          2,
@@ -383,6 +399,192 @@ TEST(RequestToolTest, CreateWaitsForTheWriterOfANamedPipe) {
     ASSERT_TRUE(process.waitForFinished(kToolTimeoutMs));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     EXPECT_EQ(Opened(dir.filePath("new.sac")).count(), 2);
+}
+
+// The report of a written file is the one result that can be lost after the file was written: the
+// status says the file is there, not that it is not.
+TEST(RequestToolTest, AReportLostAfterTheFileWasWrittenHasItsOwnStatus) {
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QDir dir(temporary.path());
+    WriteInputs(dir);
+    for (const QStringList& arguments :
+         {QStringList{"create", "--force", "-o", "keep.sac", "two.csv"},
+          QStringList{"merge", "--force", "-o", "keep.sac", "two.sac", "other.sac"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        WriteBytes(dir.filePath("keep.sac"), QByteArray("earlier"));
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(TARNWICK_REQUEST_BIN), arguments);
+        ASSERT_TRUE(process.waitForFinished(kToolTimeoutMs));
+        EXPECT_EQ(process.exitCode(), 5);
+        EXPECT_TRUE(process.readAllStandardError().contains(
+            "keep.sac was written; only its report was lost"));
+        EXPECT_GE(Opened(dir.filePath("keep.sac")).count(), 2);
+    }
+}
+
+// A shell command run to its end in dir; "$0" in script is the tool.
+ProcessRun Shell(const QDir& dir, const QString& script) {
+    RunOptions options;
+    options.workingDirectory = dir.path();
+    options.timeoutMs = kToolTimeoutMs;
+    return RunProcess(QStringLiteral("/bin/sh"),
+                      {"-c", script, QStringLiteral(TARNWICK_REQUEST_BIN)}, options);
+}
+
+// A name's bytes that are not text would reach the file system as other bytes, naming another
+// file: such a name is refused, whichever file it names, and nothing is written or replaced.
+TEST(RequestToolTest, NamesThatAreNotTextAreRefused) {
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QDir dir(temporary.path());
+    WriteInputs(dir);
+    // What the name "a\xFE.sac" would become: another file, already there.
+    const QString other = dir.filePath(QString::fromUtf8("a\xEF\xBF\xBD.sac"));
+    WriteBytes(other, QByteArray("another file"));
+    // A list of such a name, made from its bytes.
+    const QByteArray list = QFile::encodeName(dir.path()) + "/l\xFF.csv";
+    const int fd = ::open(list.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    ASSERT_EQ(::write(fd, "A\n", 2), 2);
+    ::close(fd);
+    const struct {
+        const char* name;
+        QString script;
+        QString shown;
+    } cases[] = {
+        {"create OUT", R"sh(exec "$0" create --force -o "$(printf 'a\376.sac')" two.csv)sh",
+         "a\\xFE.sac"},
+        {"create LIST", R"sh(exec "$0" create -o new.sac "$(printf 'l\377.csv')")sh", "l\\xFF.csv"},
+        {"merge OUT", R"sh(exec "$0" merge --force -o "$(printf 'a\376.sac')" two.sac)sh",
+         "a\\xFE.sac"},
+        {"check FILE", R"sh(exec "$0" check "$(printf 'x\377.sac')")sh", "x\\xFF.sac"},
+    };
+    const QStringList before = test::Entries(dir.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessRun run = Shell(dir, c.script);
+        EXPECT_EQ(run.exitCode, 64) << run;
+        EXPECT_TRUE(run.err.contains("The name " + c.shown + " holds bytes that are not text"))
+            << run;
+        EXPECT_EQ(ReadBytes(other), BytesOf("another file"));
+        EXPECT_EQ(test::Entries(dir.path()), before);
+    }
+}
+
+// Without a terminal, /dev/tty leads to no device: the message says so.
+TEST(RequestToolTest, TtyWithoutATerminalIsNamedAsSuch) {
+    const QString setsid = QStandardPaths::findExecutable(QStringLiteral("setsid"));
+    if (setsid.isEmpty()) GTEST_SKIP() << "setsid is not installed";
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    RunOptions options;
+    options.workingDirectory = temporary.path();
+    options.timeoutMs = kToolTimeoutMs;
+    const ProcessRun run = RunProcess(
+        setsid, {"--wait", TARNWICK_REQUEST_BIN, "create", "-o", "new.sac", "/dev/tty"}, options);
+    EXPECT_EQ(run.exitCode, 2) << run;
+    EXPECT_TRUE(
+        run.err.contains("/dev/tty leads to no device: nothing is connected there, or "
+                         "there is no terminal."))
+        << run;
+    EXPECT_FALSE(QDir(temporary.path()).exists("new.sac"));
+}
+
+// A folder where the user may write the request file but create nothing, and a file-size limit
+// below a request's size: the limit is found before the first byte changes, and the request stays
+// whole. Root, whom permissions do not bind, runs the tool as another user for it.
+TEST(RequestToolTest, InPlaceSaveUnderAFileSizeLimitKeepsTheRequest) {
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QDir dir(temporary.path());
+    WriteInputs(dir);
+    QByteArray list;
+    for (int i = 0; i < kRequestCapacity; ++i) list += "L-" + QByteArray::number(i) + '\n';
+    WriteBytes(dir.filePath("l1000.txt"), list);
+    ASSERT_TRUE(QFile::copy(dir.filePath("two.sac"), dir.filePath("r.sac")));
+    const std::vector<std::uint8_t> earlier = ReadBytes(dir.filePath("r.sac"));
+    // The tool beside the files, where the other user can reach it.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARNWICK_REQUEST_BIN), dir.filePath("tool")));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QString asUser;
+    if (::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty()) GTEST_SKIP() << "setpriv is not installed";
+        constexpr uid_t kNobody = 65534;
+        ASSERT_EQ(::chown(QFile::encodeName(dir.filePath("r.sac")).constData(), kNobody, kNobody),
+                  0);
+        ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
+        asUser = setpriv + " --reuid=65534 --regid=65534 --clear-groups ";
+    } else {
+        ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
+    }
+    RunOptions options;
+    options.workingDirectory = dir.path();
+    options.timeoutMs = kToolTimeoutMs;
+    const ProcessRun run = RunProcess(
+        QStringLiteral("/bin/sh"),
+        {"-c", asUser + "sh -c 'ulimit -f 16; exec ./tool create --force -o r.sac l1000.txt'"},
+        options);
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    EXPECT_EQ(run.exitCode, 4) << run;
+    EXPECT_TRUE(run.err.contains("r.sac cannot be written whole")) << run;
+    EXPECT_EQ(ReadBytes(dir.filePath("r.sac")), earlier);
+    EXPECT_FALSE(test::Entries(dir.path()).join(' ').contains("tarnwick-save"));
+}
+
+// Real file systems of their own, in a mount namespace of the test's own so that nothing stays
+// mounted: a full one, where the request file may be written in place but no file created (the
+// tool runs as another user for that), and a read-only one. Needs root.
+TEST(RequestToolTest, FullAndReadOnlyFileSystems) {
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || unshare.isEmpty() || setpriv.isEmpty())
+        GTEST_SKIP() << "needs root, unshare and setpriv";
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QDir dir(temporary.path());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARNWICK_REQUEST_BIN), dir.filePath("tool")));
+    WriteBytes(dir.filePath("list.csv"), QByteArray("A\nB\n"));
+    ASSERT_TRUE(dir.mkdir("disk"));
+    const struct {
+        const char* name;
+        QString script;  // $1: the tool's folder; status 77: the file system cannot be had
+        int status;
+        QString err;
+        QString output;  // what the output file holds afterwards
+    } cases[] = {
+        {"full, in place",
+         "mount -t tmpfs -o size=64k tmpfs disk || exit 77\n"
+         "printf earlier > disk/r.sac && chown 65534 disk/r.sac && chmod 755 disk\n"
+         "head -c 1000000 /dev/zero > disk/fill 2>/dev/null\n"
+         "SETPRIV --reuid=65534 --regid=65534 --clear-groups ./tool create --force -o disk/r.sac "
+         "list.csv\n"
+         "status=$?; cat disk/r.sac >&3; exit $status",
+         4, "Disk full while accessing disk/r.sac.", "earlier"},
+        {"read-only",
+         "mount -t tmpfs -o ro tmpfs disk || exit 77\n"
+         "./tool create -o disk/new.sac list.csv; status=$?; ls disk >&3; exit $status",
+         4, "disk/new.sac is on a file system that is mounted read-only.", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        options.workingDirectory = dir.path();
+        options.timeoutMs = kToolTimeoutMs;
+        QString script = c.script;
+        script.replace("SETPRIV", setpriv);
+        // What the file system held is handed out on stdout, before the namespace goes.
+        const ProcessRun run = RunProcess(
+            unshare, {"-m", "/bin/sh", "-c", "exec 3>&1 1>/dev/null\n" + script}, options);
+        if (run.exitCode == 77) GTEST_SKIP() << "no file system can be mounted here: " << run;
+        EXPECT_EQ(run.exitCode, c.status) << run;
+        EXPECT_TRUE(run.err.contains(c.err)) << run;
+        EXPECT_EQ(run.out, c.output) << run;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // One copy per user, with real processes of the program.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -11,9 +13,11 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -41,11 +45,30 @@ protected:
     // over must not need one.
     QProcess* start(const QString& folder = {}, const QStringList& arguments = {},
                     const QString& workingFolder = {}, Display display = Display::Offscreen) {
-        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = Environment(display);
+        env.insert("XDG_RUNTIME_DIR", folder.isEmpty() ? runtime_.path() : folder);
+        return launch(env, arguments, workingFolder);
+    }
+
+    static QProcessEnvironment Environment(Display display = Display::Offscreen) {
         QProcessEnvironment env = tarnwick::test::EnvironmentWithoutDisplay();
         if (display == Display::Offscreen) env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_RUNTIME_DIR", folder.isEmpty() ? runtime_.path() : folder);
         env.insert("QT_LOGGING_RULES", "tarnwick.instance.info=true;tarnwick.open.info=true");
+        return env;
+    }
+
+    // Starts the program without a runtime folder of the session: the lock and the socket go to
+    // the temporary folder temporary.
+    QProcess* startWithTemporaryFolder(const QString& temporary) {
+        QProcessEnvironment env = Environment();
+        env.remove("XDG_RUNTIME_DIR");
+        env.insert("TMPDIR", temporary);
+        return launch(env);
+    }
+
+    QProcess* launch(const QProcessEnvironment& env, const QStringList& arguments = {},
+                     const QString& workingFolder = {}) {
+        auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(workingFolder);
         p->start(QStringLiteral(TARNWICK_BIN), arguments);
@@ -264,6 +287,177 @@ TEST_F(SingleInstanceTest, FirstCopyThatDoesNotAnswerIsReported) {
         first->kill();
         first->waitForFinished(5000);
     }
+}
+
+// A later start that got no answer from a stopped copy has told its user so and ended: when the
+// copy goes on, the file that start named is not opened after all.
+TEST_F(SingleInstanceTest, AHandOverThatWasNeverAnsweredIsDropped) {
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    tarnwick::test::WriteGeneratedRequest(files.filePath("four.sac"), {"D-1", "D-2", "D-3", "D-4"});
+    QProcess* first = start();
+    waitUntilListening();
+    // Answered once: the copy takes requests from its loop, as it does when it is stopped.
+    QProcess* answered = start({}, {}, {}, Display::None);
+    ASSERT_TRUE(answered->waitForFinished(10000));
+    ASSERT_EQ(answered->exitCode(), 0);
+    ::kill(static_cast<pid_t>(first->processId()), SIGSTOP);
+
+    QProcess* later = start({}, {"four.sac"}, files.path(), Display::None);
+    ASSERT_TRUE(later->waitForFinished(10000));
+    EXPECT_EQ(later->exitCode(), 1);
+    EXPECT_TRUE(errors(later).contains("does not respond"));
+
+    ::kill(static_cast<pid_t>(first->processId()), SIGCONT);
+    const QString log = waitForLog(first, "its request is dropped");
+    EXPECT_TRUE(log.contains("its request is dropped")) << log.toStdString();
+    EXPECT_FALSE(log.contains("opened")) << log.toStdString();
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+const QString kUnguarded = "this copy runs without it";
+
+// Where the session names no runtime folder, the lock and the socket go to a folder of the user's
+// own in the temporary folder, made with mode 0700; a later start finds the running copy there.
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderAPrivateOneIsMade) {
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QString own = QDir(temporary.path()).filePath(QString("tarnwick-%1").arg(::geteuid()));
+    startWithTemporaryFolder(temporary.path());
+    waitForFile(QDir(own).filePath("tarnwick.socket"));
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(own).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    QProcess* later = startWithTemporaryFolder(temporary.path());
+    ASSERT_TRUE(later->waitForFinished(10000));
+    EXPECT_EQ(later->exitCode(), 0);
+    EXPECT_TRUE(errors(later).contains("asked the running copy to come forward"));
+}
+
+// Something in the place of that folder, or a runtime folder open to others, is not used: anyone
+// who could put a lock or a socket there first could keep the program from starting. Each start
+// runs, says so, and puts nothing anywhere.
+TEST_F(SingleInstanceTest, WithoutAPrivateFolderEveryStartRunsAndSaysSo) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& own, const QString& elsewhere)> make;
+        bool needsRoot;
+    };
+    const Case cases[] = {
+        {"open to others",
+         [](const QString& own, const QString&) {
+             ASSERT_TRUE(QDir().mkdir(own));
+             ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0755), 0);
+         },
+         false},
+        {"a symbolic link to a private folder",
+         [](const QString& own, const QString& elsewhere) {
+             ASSERT_TRUE(QFile::link(elsewhere, own));
+         },
+         false},
+        {"a file",
+         [](const QString& own, const QString&) {
+             QFile file(own);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         false},
+        {"another user's",
+         [](const QString& own, const QString&) {
+             ASSERT_TRUE(QDir().mkdir(own));
+             ASSERT_EQ(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0) continue;
+        QTemporaryDir temporary;
+        QTemporaryDir elsewhere;
+        ASSERT_TRUE(temporary.isValid() && elsewhere.isValid());
+        const QString openRuntime = QDir(temporary.path()).filePath("runtime");
+        ASSERT_TRUE(QDir().mkdir(openRuntime));
+        ASSERT_EQ(::chmod(QFile::encodeName(openRuntime).constData(), 0755), 0);
+        c.make(QDir(temporary.path()).filePath(QString("tarnwick-%1").arg(::geteuid())),
+               elsewhere.path());
+
+        QProcessEnvironment env = Environment();
+        env.insert("XDG_RUNTIME_DIR", openRuntime);
+        env.insert("TMPDIR", temporary.path());
+        QProcess* first = launch(env);
+        QProcess* second = launch(env);
+        for (QProcess* p : {first, second}) {
+            const QString log = waitForLog(p, kUnguarded);
+            EXPECT_TRUE(log.contains(kUnguarded)) << log.toStdString();
+        }
+        EXPECT_FALSE(second->waitForFinished(500)) << errors(second).toStdString();
+        EXPECT_EQ(first->state(), QProcess::Running);
+        EXPECT_TRUE(QDir(openRuntime).isEmpty());
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+        for (QProcess* p : {first, second}) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+}
+
+// Another local user makes, before the victim's first start, everything the victim's start would
+// use in the shared temporary folder: the folders named for the victim, and a lock naming a live
+// process of theirs that carries the program's name. The victim's start still runs.
+TEST_F(SingleInstanceTest, AnotherUserCannotKeepTheProgramFromStarting) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can act as another user here";
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (setpriv.isEmpty()) GTEST_SKIP() << "setpriv is not installed";
+    constexpr uid_t kOther = 65534;
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const QDir tmp(shared.path());
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 01777), 0);
+    const auto theirs = [](const QString& path) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kOther, kOther), 0);
+    };
+
+    // A copy's lock, as the program writes it, to name their process in.
+    QProcess* crashed = start();
+    waitUntilListening();
+    ::kill(static_cast<pid_t>(crashed->processId()), SIGKILL);
+    ASSERT_TRUE(crashed->waitForFinished(5000));
+    QFile crashedLock(runtime_.filePath("tarnwick.lock"));
+    ASSERT_TRUE(crashedLock.open(QIODevice::ReadOnly));
+    QByteArray lock = crashedLock.readAll();
+
+    ASSERT_TRUE(tmp.mkdir("theirs"));
+    const QString impostor = tmp.filePath("theirs/Tarnwick");
+    ASSERT_TRUE(QFile::copy("/bin/sleep", impostor));
+    QProcess sleeper;
+    sleeper.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", impostor, "60"});
+    ASSERT_TRUE(sleeper.waitForStarted(5000));
+    lock.replace(0, lock.indexOf('\n'), QByteArray::number(sleeper.processId()));
+
+    const QString uid = QString::number(::geteuid());
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    for (const QString& folder :
+         {"tarnwick-" + uid, "runtime-" + QString::fromLocal8Bit(user->pw_name)}) {
+        ASSERT_TRUE(tmp.mkdir(folder));
+        theirs(tmp.filePath(folder));
+    }
+    for (const QString& name :
+         {"tarnwick-" + uid + ".lock", "tarnwick-" + uid + "/tarnwick.lock"}) {
+        QFile file(tmp.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(lock), lock.size());
+        file.close();
+        theirs(file.fileName());
+    }
+
+    QProcess* victim = startWithTemporaryFolder(tmp.path());
+    EXPECT_FALSE(victim->waitForFinished(3000))
+        << "exit code " << victim->exitCode() << ": " << errors(victim).toStdString();
+    const QString log = waitForLog(victim, kUnguarded);
+    EXPECT_TRUE(log.contains("belongs to another user") && log.contains(kUnguarded))
+        << log.toStdString();
+    sleeper.kill();
+    sleeper.waitForFinished(5000);
 }
 
 }  // namespace

@@ -213,6 +213,7 @@ void OutsideFileTest::malformedRequestsAreRefused_data() {
     QTest::newRow("endless line") << QByteArray(8192, 'o');
     QTest::newRow("unknown word") << QByteArray("raise\n");
     QTest::newRow("no space") << QByteArray("open/tmp/a.sac\n");
+    QTest::newRow("a name that is not text") << QByteArray("open /tmp/a%FE.sac\n");
     QTest::newRow("nothing, ever") << QByteArray();
 }
 

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void rejectedFileChangesNothing();
     void unreadableFileShowsTheFileError();
     void cancelledDialogsDoNothing();
+    void namesThatLostBytesAreRefused();
     void closingAsksOnlyWithUnsavedChanges();
 
 private:
@@ -325,6 +326,36 @@ void RequestFileTest::closingAsksOnlyWithUnsavedChanges() {
     f.prompts.shown.clear();
     QVERIFY(f.dialog->close());
     QCOMPARE(f.prompts.shown.size(), 0);
+}
+
+// A file dialog or a drop hands over the name "a\xFE.sac" as "a\uFFFD.sac", which as bytes is
+// another file's name: nothing is opened, written or imported under it.
+void RequestFileTest::namesThatLostBytesAreRefused() {
+    const QString other = dir_.filePath(QString::fromUtf8("a\xEF\xBF\xBD.sac"));
+    WriteBytes(other, FileWithFeatures({{0x40, 0xFF, 0xFF}}));
+    const std::vector<std::uint8_t> before = ReadBytes(other);
+    DialogFixture f;
+    f.add("KEEP");
+    f.prompts.openAnswers = {other, other};
+    f.prompts.saveAnswers = {other, other};
+    f.dialog->OpenRequest();
+    f.dialog->GenerateRequest();
+    f.dialog->chooseListToImport();
+    f.dialog->exportList();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(other)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(f.dialog.get(), &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(f.dialog.get(), &drop);
+
+    const QString refusal = "The name " + other +
+                            " holds bytes that are not text in this computer's character set, and "
+                            "could lead to another file. Rename the file, then try again.";
+    QCOMPARE(f.prompts.takeTexts(), QStringList(5, refusal));
+    QCOMPARE(f.serials(), QStringList{"KEEP"});
+    QCOMPARE(ReadBytes(other), before);
+    QVERIFY(f.dialog->hasUnsavedChanges());
 }
 
 QTEST_MAIN(RequestFileTest)

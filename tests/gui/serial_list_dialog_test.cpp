@@ -1,5 +1,9 @@
 // Serial lists in the dialog: Import and Export from the context menu and their shortcuts, a
 // dropped list, a pasted one, and the round trip from Generate through a list back to Generate.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -7,6 +11,8 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <thread>
 
 #include "app/CAboutDlg.h"
 #include "gui/support/DialogFixture.h"
@@ -46,6 +52,7 @@ private Q_SLOTS:
     void importAddsTheListAndSummarises();
     void importStopsAtTheThousandthRecord();
     void droppedListIsImportedAndDroppedRequestOpened();
+    void onlyAnOrdinaryFileIsImported();
     void pasteIntoTheListImportsTheClipboard();
     void exportThenImportGivesTheGeneratedFileBack();
     void exportSaysWhatTheListCannotCarry();
@@ -154,6 +161,37 @@ void SerialListDialogTest::droppedListIsImportedAndDroppedRequestOpened() {
     QCOMPARE(f.serials(), QStringList{"R1"});
 }
 
+// A pipe or a device would hold the window until it delivered, which may be never: it is refused
+// unread, chosen or dropped, as a folder is. The pipe's writer delivers a serial a moment later,
+// so that a window that waited for it would go on and add it.
+void SerialListDialogTest::onlyAnOrdinaryFileIsImported() {
+    const QByteArray fifo = QFile::encodeName(path("pipe.csv"));
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    const int writer = ::open(fifo.constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(writer >= 0);
+    std::thread lateWriter([writer] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const char line[] = "LATE\n";
+        [[maybe_unused]] const ssize_t written = ::write(writer, line, sizeof line - 1);
+        ::close(writer);
+    });
+    QVERIFY(QFile::link("/dev/null", path("device.csv")));
+    QVERIFY(QDir(dir_.path()).mkdir("folder.csv"));
+    const QString notAFile = QStringLiteral(
+        " is not an ordinary file but a device, a pipe or a socket. Choose an ordinary file.");
+    DialogFixture f;
+
+    f.prompts.openAnswers = {path("pipe.csv"), path("device.csv"), path("folder.csv")};
+    for (int n = 0; n < 3; ++n) f.dialog->chooseListToImport();
+    QVERIFY(Drop(f, path("pipe.csv")));
+    lateWriter.join();
+    QCOMPARE(f.prompts.takeTexts(),
+             (QStringList{path("pipe.csv") + notAFile, path("device.csv") + notAFile,
+                          path("folder.csv") + " is a folder. Choose a file.",
+                          path("pipe.csv") + notAFile}));
+    QCOMPARE(f.serials(), QStringList{});
+}
+
 void SerialListDialogTest::pasteIntoTheListImportsTheClipboard() {
     DialogFixture f;
     QGuiApplication::clipboard()->setText(QStringLiteral("P1\r\nP2,yes\r\nP1\r\n"));
@@ -221,8 +259,7 @@ void SerialListDialogTest::exportSaysWhatTheListCannotCarry() {
                                         "list does not carry; they are exported without them.")});
     // A folder is not replaced by a list.
     f.dialog->exportList();
-    QCOMPARE(f.prompts.takeTexts(),
-             QStringList{dir_.path() + " is a folder. Choose a file name for the request."});
+    QCOMPARE(f.prompts.takeTexts(), QStringList{dir_.path() + " is a folder. Choose a file."});
 }
 
 QTEST_MAIN(SerialListDialogTest)

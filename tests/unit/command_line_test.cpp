@@ -15,10 +15,10 @@ namespace {
 using Action = CommandLine::Action;
 
 TEST(CommandLineTest, ReadsEachKindOfCommandLine) {
-    const QString longName(kMaxPathBytes, u'n');
+    const QByteArray longName(kMaxPathBytes, 'n');
     struct Case {
         const char* name;
-        QStringList arguments;  // after the program's name
+        QByteArrayList arguments;  // after the program's name
         Action action;
         QString file;      // Run: the file to open
         QString contains;  // Print and Fail: a piece of the output
@@ -41,11 +41,17 @@ TEST(CommandLineTest, ReadsEachKindOfCommandLine) {
         {"two files", {"a.sac", "b.sac"}, Action::Fail, {}, "one request file at a time, not 2"},
         {"empty file name", {""}, Action::Fail, {}, "the file name is empty"},
         {"path too long", {"/" + longName}, Action::Fail, {}, "too long"},
+        // As text it would become another name, "a\xEF\xBF\xBD.sac".
+        {"a name that is not text",
+         {"a\xFE.sac"},
+         Action::Fail,
+         {},
+         "The name a\\xFE.sac holds bytes that are not text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CommandLine line =
-            ParseCommandLine(QStringList{"/usr/bin/Tarnwick"} + c.arguments, "/home/user");
+            ParseCommandLine(QByteArrayList{"/usr/bin/Tarnwick"} + c.arguments, "/home/user");
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.file, c.file);
         EXPECT_TRUE(line.output.contains(c.contains)) << line.output.toStdString();

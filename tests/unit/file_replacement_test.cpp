@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -7,17 +9,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <vector>
 
 #include "files/FileCalls.h"
 #include "files/FileError.h"
 #include "files/FileReplacement.h"
+#include "files/FileSizeSignal.h"
 #include "support/Bytes.h"
 #include "support/FileBytes.h"
 
@@ -42,6 +47,9 @@ struct Faults {
     int syncError = 0;
     int closeError = 0;  // the close still releases the descriptor, as close() does
     int folderSyncError = 0;
+    int reserveError = 0;     // reserving room for the bytes (EOPNOTSUPP: cannot be reserved)
+    bool deviceFull = false;  // the device has no free block
+    int truncateError = 0;
 };
 
 // The real calls, made to fail where faults says: as a full disk, a pulled stick, write-back lost
@@ -70,6 +78,21 @@ public:
             faults_.room -= static_cast<std::size_t>(written);
         }
         return written;
+    }
+    int fallocate(int fd, int mode, off_t offset, off_t length) override {
+        return faults_.reserveError != 0 ? Fail(faults_.reserveError)
+                                         : FileCalls::fallocate(fd, mode, offset, length);
+    }
+    int fstatvfs(int fd, struct statvfs* info) override {
+        const int result = FileCalls::fstatvfs(fd, info);
+        if (faults_.deviceFull) {
+            info->f_bfree = info->f_bavail = 0;
+        }
+        return result;
+    }
+    int ftruncate(int fd, off_t length) override {
+        return faults_.truncateError != 0 ? Fail(faults_.truncateError)
+                                          : FileCalls::ftruncate(fd, length);
     }
     int fdatasync(int fd) override {
         return faults_.syncError != 0 ? Fail(faults_.syncError) : FileCalls::fdatasync(fd);
@@ -337,41 +360,86 @@ TEST(FileReplacementTest, RefusesToReplaceACharacterDevice) {
 
 struct CreateRefused {
     const char* name;
-    bool earlierFile;
+    const Bytes* earlier;  // what path holds before; nullptr: no file
     Faults faults;
     FileError expected;
     const Bytes* content;  // what path holds afterwards; nullptr: no file
 };
 
-// A save in place that stopped after 100 bytes.
-const Bytes kRequestCut(kRequest.begin(), kRequest.begin() + 100);
+// A save in place that stopped after 100 bytes: the old bytes after them are still there.
+Bytes CutShort() {
+    Bytes bytes = kEarlier;
+    std::copy_n(kRequest.begin(), 100, bytes.begin());
+    return bytes;
+}
+const Bytes kRequestCut = CutShort();
+// Longer than a request: a save in place cuts off what is past the request's end.
+const Bytes kLonger(40000, 0x5A);
+Bytes LongerOverwritten() {
+    Bytes bytes = kLonger;
+    std::copy(kRequest.begin(), kRequest.end(), bytes.begin());
+    return bytes;
+}
+const Bytes kLongerOverwritten = LongerOverwritten();
 
 const CreateRefused kCreateRefused[] = {
-    {"no new file allowed", true, {.createError = EACCES}, FileError::None, &kRequest},
-    {"no new file allowed (EPERM)", true, {.createError = EPERM}, FileError::None, &kRequest},
+    {"no new file allowed", &kEarlier, {.createError = EACCES}, FileError::None, &kRequest},
+    {"no new file allowed (EPERM)", &kEarlier, {.createError = EPERM}, FileError::None, &kRequest},
     {"no new file allowed and no earlier one",
-     false,
+     nullptr,
      {.createError = EACCES},
      FileError::AccessDenied,
      nullptr},
-    {"read-only file system", true, {.createError = EROFS}, FileError::AccessDenied, &kEarlier},
-    {"folder gone", false, {.createError = ENOENT}, FileError::BadPath, nullptr},
-    // In place, a failure comes back although the file is already overwritten, or cut short.
+    {"read-only file system",
+     &kEarlier,
+     {.createError = EROFS},
+     FileError::ReadOnlyFileSystem,
+     &kEarlier},
+    {"folder gone", nullptr, {.createError = ENOENT}, FileError::BadPath, nullptr},
+    {"in place over a longer file", &kLonger, {.createError = EACCES}, FileError::None, &kRequest},
+    // Refused before the first byte changes.
+    {"in place, no room to reserve",
+     &kEarlier,
+     {.createError = EACCES, .reserveError = ENOSPC},
+     FileError::DiskFull,
+     &kEarlier},
+    {"in place, room cannot be reserved and the device is full",
+     &kEarlier,
+     {.createError = EACCES, .reserveError = EOPNOTSUPP, .deviceFull = true},
+     FileError::DiskFull,
+     &kEarlier},
+    {"in place, room cannot be reserved but is there",
+     &kEarlier,
+     {.createError = EACCES, .reserveError = EOPNOTSUPP},
+     FileError::None,
+     &kRequest},
+    // A file already as long as the request needs no more room.
+    {"in place over a longer file, room cannot be reserved, the device is full",
+     &kLonger,
+     {.createError = EACCES, .reserveError = EOPNOTSUPP, .deviceFull = true},
+     FileError::None,
+     &kRequest},
+    // In place, a failure comes back although the file is already overwritten, or partly.
     {"in place, write-back lost",
-     true,
+     &kEarlier,
      {.createError = EACCES, .syncError = EIO},
      FileError::HardwareIo,
      &kRequest},
     {"in place, close reports the quota",
-     true,
+     &kEarlier,
      {.createError = EACCES, .closeError = EDQUOT},
      FileError::DiskFull,
      &kRequest},
-    {"in place, disk full",
-     true,
-     {.createError = EACCES, .room = 100, .writeError = ENOSPC},
-     FileError::DiskFull,
+    {"in place, the stick pulled part-way",
+     &kEarlier,
+     {.createError = EACCES, .room = 100, .writeError = EIO},
+     FileError::HardwareIo,
      &kRequestCut},
+    {"in place, the end of a longer file cannot be cut off",
+     &kLonger,
+     {.createError = EACCES, .truncateError = EIO},
+     FileError::HardwareIo,
+     &kLongerOverwritten},
 };
 
 // Where no file may be created beside it, an existing file is written in place (the same inode);
@@ -382,8 +450,8 @@ TEST(FileReplacementTest, WritesInPlaceWhereNoFileMayBeCreated) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath("Licence.sac");
-        if (c.earlierFile) {
-            WriteBytes(path, kEarlier);
+        if (c.earlier != nullptr) {
+            WriteBytes(path, *c.earlier);
         }
         const ino_t inode = InodeOf(path);
         ScriptedCalls calls(c.faults);
@@ -391,11 +459,39 @@ TEST(FileReplacementTest, WritesInPlaceWhereNoFileMayBeCreated) {
         EXPECT_EQ(ReplaceFile(path, kRequest, calls), c.expected);
         if (c.content != nullptr) {
             EXPECT_EQ(ReadBytes(path), *c.content);
+        }
+        if (c.earlier != nullptr) {
             EXPECT_EQ(InodeOf(path), inode);
         }
         EXPECT_EQ(Entries(dir.path()),
-                  c.content != nullptr ? QStringList{"Licence.sac"} : QStringList{});
+                  c.earlier != nullptr ? QStringList{"Licence.sac"} : QStringList{});
     }
+}
+
+// The exit code of a child that saves kRequest in place over path under a file-size limit smaller
+// than a request.
+int SaveInPlaceUnderFileSizeLimit(const QString& path) {
+    constexpr rlim_t kLimit = 16384;
+    const rlimit limit{kLimit, kLimit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        return 100;  // no FileError value
+    }
+    IgnoreFileSizeSignal();
+    ScriptedCalls calls({.createError = EACCES});
+    return static_cast<int>(ReplaceFile(path, kRequest, calls));
+}
+
+// The limit is known before anything is written: the earlier request stays whole, not cut to the
+// limit.
+TEST(FileReplacementDeathTest, InPlaceSaveOverTheFileSizeLimitKeepsTheEarlierFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("Licence.sac");
+    const Bytes earlier(kRequest.size(), 0x3C);
+    WriteBytes(path, earlier);
+    EXPECT_EXIT(std::_Exit(SaveInPlaceUnderFileSizeLimit(path)),
+                testing::ExitedWithCode(static_cast<int>(FileError::SizeLimit)), "");
+    EXPECT_EQ(ReadBytes(path), earlier);
 }
 
 // Real permissions: where the folder may not be written but the file may, the file is written in
@@ -432,6 +528,105 @@ TEST(FileReplacementTest, FollowsThePermissionsOfFolderAndFile) {
         EXPECT_EQ(ReadBytes(path), *c.content);
         EXPECT_EQ(Entries(dir.path()), QStringList{"Licence.sac"});
     }
+}
+
+// The real calls; remembers the name of each file a save creates.
+class RecordingCalls : public FileCalls {
+public:
+    int open(const char* path, int flags, mode_t mode) override {
+        if ((flags & O_CREAT) != 0) {
+            created.push_back(QFile::decodeName(path));
+        }
+        return FileCalls::open(path, flags, mode);
+    }
+    QStringList created;
+};
+
+// The name a save of path gave its temporary file (gone after the save).
+QString TemporaryNameOf(const QString& path) {
+    RecordingCalls calls;
+    EXPECT_EQ(ReplaceFile(path, kEarlier, calls), FileError::None);
+    EXPECT_EQ(calls.created.size(), 1);
+    return QFileInfo(calls.created.value(0)).fileName();
+}
+
+// Sets the last change of what is at path itself (a symlink not followed) to seconds ago.
+void Age(const QString& path, int seconds) {
+    timespec times[2] = {};
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// What a killed save left, as the kill left it: the temporary file, full size, never renamed. The
+// next save of the same file removes it once no save holds it and it has been left for minutes;
+// everything else stays.
+TEST(FileReplacementTest, NextSaveRemovesTheStaleTemporaryFilesOfItsFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("Licence.sac");
+    const QString stale = TemporaryNameOf(path);
+    const QString held = TemporaryNameOf(path);
+    const QString fresh = TemporaryNameOf(path);
+    const QString link = TemporaryNameOf(path);
+    const QString folder = TemporaryNameOf(path);
+    const QString ofAnotherFile = TemporaryNameOf(dir.filePath("Other.sac"));
+    ASSERT_TRUE(stale.startsWith(".Licence.sac.")) << stale.toStdString();
+    constexpr int kTenMinutes = 600;
+    for (const QString& name : {stale, held, fresh, ofAnotherFile}) {
+        WriteBytes(dir.filePath(name), kRequest);
+        if (name != fresh) {
+            Age(dir.filePath(name), kTenMinutes);
+        }
+    }
+    // The old way of naming them, and a name the user chose: not ours to remove.
+    const QStringList notOurs = {"Licence.sac.Ab12Cd", ".Licence.sac.notes"};
+    for (const QString& name : notOurs) {
+        WriteBytes(dir.filePath(name), kRequest);
+        Age(dir.filePath(name), kTenMinutes);
+    }
+    ASSERT_TRUE(QFile::link(dir.filePath(".Licence.sac.notes"), dir.filePath(link)));
+    Age(dir.filePath(link), kTenMinutes);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+    Age(dir.filePath(folder), kTenMinutes);
+    // A save under way in another process holds its file locked.
+    const int holder =
+        ::open(QFile::encodeName(dir.filePath(held)).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    FileCalls system;
+    ASSERT_EQ(ReplaceFile(path, kRequest, system), FileError::None);
+    ::close(holder);
+
+    QStringList expected =
+        QStringList{"Licence.sac", "Other.sac", held, fresh, link, folder, ofAnotherFile} + notOurs;
+    expected.sort();
+    QStringList entries = Entries(dir.path());
+    entries.sort();
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(ReadBytes(path), kRequest);
+}
+
+// Another user's file of such a name is not this user's to remove.
+TEST(FileReplacementTest, StaleTemporaryFileOfAnotherUserStays) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("Licence.sac");
+    const QString theirs = TemporaryNameOf(path);
+    WriteBytes(dir.filePath(theirs), kRequest);
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(QFile::encodeName(dir.filePath(theirs)).constData(), kNobody, kNobody), 0);
+    Age(dir.filePath(theirs), 600);
+
+    FileCalls system;
+    ASSERT_EQ(ReplaceFile(path, kRequest, system), FileError::None);
+    EXPECT_TRUE(QFile::exists(dir.filePath(theirs)));
 }
 
 }  // namespace

@@ -267,12 +267,12 @@ int SaveUnderFileSizeLimit(const QString& path) {
 }
 
 // Without the signal ignored, the kernel ends the program with SIGXFSZ part-way through the save.
-TEST(RequestFileDeathTest, SaveOverTheFileSizeLimitReportsDiskFull) {
+TEST(RequestFileDeathTest, SaveOverTheFileSizeLimitReportsTheLimit) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("Licence.sac");
     EXPECT_EXIT(std::_Exit(SaveUnderFileSizeLimit(path)),
-                testing::ExitedWithCode(static_cast<int>(FileError::DiskFull)), "");
+                testing::ExitedWithCode(static_cast<int>(FileError::SizeLimit)), "");
 }
 
 TEST(RequestFileTest, ReportsAccessDeniedWithoutPermission) {
@@ -325,10 +325,20 @@ TEST(RequestFileTest, ErrorTextsNameTheFile) {
         {FileError::DiskFull, "Disk full while accessing /home/ann/Licence.sac."},
         {FileError::EndOfFile, "An attempt was made to access /home/ann/Licence.sac past its end."},
         {FileError::NotOrdinaryFile,
-         "/home/ann/Licence.sac is not an ordinary file (a device, a pipe or a socket); a request "
-         "file can only replace an ordinary file."},
-        {FileError::IsFolder,
-         "/home/ann/Licence.sac is a folder. Choose a file name for the request."},
+         "/home/ann/Licence.sac is not an ordinary file but a device, a pipe or a socket. Choose "
+         "an ordinary file."},
+        {FileError::IsFolder, "/home/ann/Licence.sac is a folder. Choose a file."},
+        {FileError::ReadOnlyFileSystem,
+         "/home/ann/Licence.sac is on a file system that is mounted read-only."},
+        {FileError::NoDevice,
+         "/home/ann/Licence.sac leads to no device: nothing is connected there, or there is no "
+         "terminal."},
+        {FileError::SizeLimit,
+         "/home/ann/Licence.sac cannot be written whole: it would pass the largest file size this "
+         "session may write (ulimit -f)."},
+        {FileError::NameNotText,
+         "The name /home/ann/Licence.sac holds bytes that are not text in this computer's "
+         "character set, and could lead to another file. Rename the file, then try again."},
     };
     for (const auto& [cause, text] : cases) {
         EXPECT_EQ(FileErrorText(cause, name), QString::fromLatin1(text));

@@ -84,7 +84,11 @@ int RunCreate(const CommandLine& line) {
                        QStringLiteral("\"%1\" %2; a spreadsheet may have changed it")
                            .arg(check.serial, RowWarningText(check.warning)));
         }
-        faults.refused = faults.refused || !report.refused.empty();
+        // An empty list is most likely the wrong file, and would make an empty request.
+        const bool noSerials = !report.tooLarge && !report.headerFault && report.added == 0 && report.refused.empty();
+        if (noSerials)
+            Print(stderr, QStringLiteral("%1: the list holds no serial numbers\n").arg(name));
+        faults.refused = faults.refused || noSerials || !report.refused.empty();
     }
     if (faults.status() != kExitOk) return faults.status();
     return Write(request, line.output);

@@ -59,11 +59,16 @@ Each refused line is reported on standard error as LIST:LINE: REASON (empty, dup
 than 16 bytes, characters the character set cannot hold, more than 1000 records, a bad feature
 value, broken quoting, too many fields, not UTF-8), and then nothing is written.
 
+A LIST that holds no serial numbers at all (empty, or a header row alone) is reported as
+LIST: the list holds no serial numbers, and then nothing is written either.
+
   -o, --output OUT.sac   the request file to write (whole or not at all)
   --force                replace OUT.sac if it exists
 
-Exit status: 0; 1 when a line is refused; 2 when a LIST cannot be read or is larger than 1 MiB;
-3 when OUT.sac exists and --force is not given; 4 when OUT.sac cannot be written.
+Exit status: 0; 1 when a line is refused or a LIST holds no serial numbers; 2 when a LIST cannot
+be read or is larger than 1 MiB; 3 when OUT.sac exists and --force is not given; 4 when OUT.sac
+cannot be written; 5 when OUT.sac was written but the line saying so could not be printed on
+standard output.
 )";
 
 constexpr const char kMergeHelp[] =
@@ -79,7 +84,8 @@ serial number, dropped. Features go along with their serial numbers; feature slo
 
 Exit status: 0; 1 when the records come to more than 1000 (or one has no serial number), and
 nothing is written; 2 when a FILE is not a request file or cannot be read; 3 when OUT.sac exists
-and --force is not given; 4 when OUT.sac cannot be written.
+and --force is not given; 4 when OUT.sac cannot be written; 5 when OUT.sac was written but the
+line saying so could not be printed on standard output.
 )";
 
 constexpr std::array kCommands = {

@@ -9,12 +9,13 @@ namespace tarnwick::requesttool {
 // The tool's exit statuses.
 enum ExitStatus : int {
     kExitOk = 0,
-    // check: a file is not a request file; create: a line of a list is refused; merge: more than
-    // 1000 records, or a record without a serial number.
+    // check: a file is not a request file; create: a line of a list is refused, or a list holds no
+    // serial numbers; merge: more than 1000 records, or a record without a serial number.
     kExitRefused = 1,
     kExitFileRefused = 2,   // an input file cannot be used: not a request file, or not readable
     kExitOutputExists = 3,  // OUT exists and --force was not given
     kExitWriteFailed = 4,   // OUT could not be written
+    kExitReportLost = 5,    // OUT was written, but the report of it could not be
     kExitUsage = 64,        // arguments the tool does not understand
 };
 

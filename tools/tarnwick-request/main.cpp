@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <variant>
 
+#include "files/FileError.h"
+#include "files/FileName.h"
 #include "files/FileSizeSignal.h"
 #include "tools/tarnwick-request/Commands.h"
 #include "tools/tarnwick-request/ToolOutput.h"
@@ -27,7 +29,8 @@ Commands:
 
 "tarnwick-request COMMAND --help" describes a command and its exit statuses;
 "tarnwick-request --version" prints the version. Results go to standard output, errors to
-standard error. Arguments that are not understood end the tool with exit status 64.
+standard error. Arguments that are not understood, and file names that are not text in this
+computer's character set, end the tool with exit status 64.
 )";
 
 // One line for what is wrong, one for where the command line is described: the help itself
@@ -71,7 +74,22 @@ int Run(const QStringList& arguments) {
         (command->maxOperands > 0 && operands > command->maxOperands)) {
         return UsageError(QStringLiteral("wrong number of files for %1").arg(name), name);
     }
-    return command->run(line);
+    const int status = command->run(line);
+    // OUT is in place by now: a report that cannot be printed must not say that it is not.
+    if (status == kExitOk && !line.output.isEmpty() && !FlushResults()) {
+        Print(stderr, QStringLiteral("tarnwick-request: %1 was written; only its report was lost\n")
+                          .arg(line.output));
+        return kExitReportLost;
+    }
+    return status;
+}
+
+// The first argument whose bytes would not reach the file system as given, or none.
+const char* NameNotKept(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (!tarnwick::KeepsItsBytes(argv[i])) return argv[i];
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -81,7 +99,14 @@ int main(int argc, char** argv) {
     // Sets the locale from the environment as the dialog does, so that serial numbers convert
     // as they do when typed.
     const QCoreApplication application(argc, argv);
+    if (const char* name = NameNotKept(argc, argv)) {
+        Print(stderr, QStringLiteral("tarnwick-request: %1\n")
+                          .arg(tarnwick::FileErrorText(tarnwick::FileError::NameNotText,
+                                                       tarnwick::ShownName(name))));
+        return kExitUsage;
+    }
     const int status = Run(QCoreApplication::arguments().sliced(1));
+    if (status == kExitReportLost) return status;
     // A result that never reached its reader is not a success.
     return FlushResults() ? status : kExitWriteFailed;
 }
