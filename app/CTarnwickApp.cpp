@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/CTarnwickDlg.h"
@@ -38,7 +39,8 @@ bool ShowsBoxes() {
 
 }  // namespace
 
-int CTarnwickApp::run(char* programPath, const QString& file) {
+int CTarnwickApp::run(char* programPath, const CommandLine& commandLine) {
+    const QString& file = commandLine.file;
     // Claimed before the application object exists: a later start hands over without a display.
     SingleInstance instance;
     const SingleInstance::Claim claim = instance.claim(file);
@@ -72,15 +74,27 @@ int CTarnwickApp::run(char* programPath, const QString& file) {
 
     const QString settingsFile = LocateRuntimeFile(QStringLiteral("setting.ini"));
     const LanguageChoice language = ChooseLanguage(settingsFile);
-    const QString device = ResolveFromSettingsFolder(
-        LookUpText(QStringLiteral("radio"), QStringLiteral("device"), settingsFile), settingsFile);
-    MassStorageLink radioLink(QFile::encodeName(device).toStdString());
-    CTarnwickDlg dialog(DialogContext{prompts, radioLink, language.languageFile,
-                                      DialogFont(language.font), caption});
+    // A path from the settings, or fallback where it is not set.
+    const auto radioPath = [&settingsFile](const char* key, const std::string& fallback) {
+        const QString path = ResolveFromSettingsFolder(
+            LookUpText(QStringLiteral("radio"), QLatin1String(key), settingsFile), settingsFile);
+        return path.isEmpty() ? fallback : QFile::encodeName(path).toStdString();
+    };
+    const std::string device = radioPath("device", {});
+    DiskPlaces places;
+    places.sysfsBlock = radioPath("sysfs", places.sysfsBlock);
+    places.devFolder = radioPath("dev", places.devFolder);
+    MassStorageLink radioLink(device, places);
+    CTarnwickDlg dialog(
+        DialogContext{prompts, radioLink, language.languageFile, DialogFont(language.font), caption,
+                      device.empty() ? std::vector<std::string>{} : std::vector{device}, places});
     prompts.setOwner(&dialog);
 
     OutsideFileOpener opener(dialog, instance);
     if (!file.isEmpty()) opener.open(file);
+    // Once the window is shown, beside which it opens.
+    if (commandLine.readOnConnect)
+        QTimer::singleShot(0, &dialog, [&dialog] { dialog.setWatchingRadios(true); });
     dialog.exec();
     return 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "app/core/CommandLine.h"
 
 namespace tarnwick {
 
@@ -8,10 +8,10 @@ namespace tarnwick {
 // and ends when it closes.
 class CTarnwickApp {
 public:
-    // Runs the program named programPath (argv[0]); file is a request file to open (an absolute
-    // path) or empty. A later start hands file to the running copy and ends without building
-    // anything. Returns the process's exit code.
-    int run(char* programPath, const QString& file);
+    // Runs the program named programPath (argv[0]) as commandLine asks: its file is a request file
+    // to open (an absolute path) or empty. A later start hands the file to the running copy and
+    // ends without building anything. Returns the process's exit code.
+    int run(char* programPath, const CommandLine& commandLine);
 };
 
 }  // namespace tarnwick

@@ -21,5 +21,5 @@ int main(int argc, char* argv[]) {
             break;
     }
     tarnwick::IgnoreFileSizeSignal();
-    return tarnwick::CTarnwickApp().run(argv[0], commandLine.file);
+    return tarnwick::CTarnwickApp().run(argv[0], commandLine);
 }

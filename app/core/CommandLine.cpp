@@ -40,8 +40,13 @@ CommandLine ParseCommandLine(const QByteArrayList& argumentBytes, const QString&
                                   QStringLiteral("Shows this help and ends."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Shows the version and ends."));
+    const QCommandLineOption readOnConnect(
+        QStringLiteral("read-on-connect"),
+        QStringLiteral("Starts reading each radio as it is connected, as the window's menu "
+                       "item \"Read radios as they are connected\" does."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(readOnConnect);
     parser.addPositionalArgument(QStringLiteral("file"),
                                  QStringLiteral("A request file (.sac) to open."),
                                  QStringLiteral("[file]"));
@@ -64,12 +69,12 @@ CommandLine ParseCommandLine(const QByteArrayList& argumentBytes, const QString&
         return Failure(program, QStringLiteral("one request file at a time, not %1: %2")
                                     .arg(files.size())
                                     .arg(files.join(QStringLiteral(", "))));
-    if (files.isEmpty()) return {};
+    if (files.isEmpty()) return {CommandLine::Action::Run, {}, {}, parser.isSet(readOnConnect)};
     if (files.first().isEmpty()) return Failure(program, QStringLiteral("the file name is empty"));
     const QString file = QDir::cleanPath(QDir(workingFolder).absoluteFilePath(files.first()));
     if (QFile::encodeName(file).size() > kMaxPathBytes)
         return Failure(program, QStringLiteral("the path of %1 is too long").arg(files.first()));
-    return {CommandLine::Action::Run, {}, file};
+    return {CommandLine::Action::Run, {}, file, parser.isSet(readOnConnect)};
 }
 
 }  // namespace tarnwick

@@ -22,7 +22,8 @@ struct CommandLine {
 
     Action action = Action::Run;
     QString output;
-    QString file;  // Run: the request file to open as an absolute path, or empty
+    QString file;                // Run: the request file to open as an absolute path, or empty
+    bool readOnConnect = false;  // Run: read radios as they are connected from the start
 };
 
 // arguments as the program got them (argv), its name first; relative file names count from

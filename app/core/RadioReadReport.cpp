@@ -1,5 +1,6 @@
 #include "app/core/RadioReadReport.h"
 
+#include <QStringList>
 #include <algorithm>
 
 #include "request/SerialEncoding.h"
@@ -75,11 +76,12 @@ QString RadioReadSummaryText(const std::vector<RadioReadLine>& lines) {
     const auto added = std::ranges::count(lines, Result::Added, &RadioReadLine::result);
     QString text = QStringLiteral("%1 of %2 radios were added.").arg(added).arg(lines.size());
     for (const RadioReadLine& line : lines) {
-        text +=
-            QStringLiteral("\n%1: %2%3%4")
-                .arg(line.disk, line.model.isEmpty() ? QString() : line.model + QLatin1Char(' '),
-                     line.serial.isEmpty() ? QString() : line.serial + QStringLiteral(", "),
-                     RadioResultText(line.result));
+        // "DISK: MODEL SERIAL, result", with what the radio did not say left out.
+        QStringList said{line.model, line.serial};
+        said.removeAll(QString());
+        text += QStringLiteral("\n%1: ").arg(line.disk);
+        if (!said.isEmpty()) text += said.join(QLatin1Char(' ')) + QStringLiteral(", ");
+        text += RadioResultText(line.result);
     }
     return text;
 }

@@ -6,10 +6,14 @@
 
 namespace tarnwick::test {
 
-DialogFixture::DialogFixture(const QString& languageFile, RadioLink* radioLink)
-    : dialog(std::make_unique<CTarnwickDlg>(DialogContext{prompts, radioLink ? *radioLink : link,
-                                                          languageFile, std::nullopt,
-                                                          QStringLiteral("Tarnwick")})) {
+DialogFixture::DialogFixture(const QString& languageFile, RadioLink* radioLink, DiskPlaces places)
+    : dialog(std::make_unique<CTarnwickDlg>(DialogContext{prompts,
+                                                          radioLink ? *radioLink : link,
+                                                          languageFile,
+                                                          std::nullopt,
+                                                          QStringLiteral("Tarnwick"),
+                                                          {},
+                                                          std::move(places)})) {
     dialog->show();
 }
 
