@@ -68,7 +68,7 @@ int Run(const QStringList& arguments) {
     }
     const auto operands = static_cast<int>(line.operands.size());
     if (operands < command->minOperands ||
-        (command->maxOperands > 0 && operands > command->maxOperands)) {
+        (command->maxOperands != kAnyNumber && operands > command->maxOperands)) {
         return UsageError(QStringLiteral("wrong number of files for %1").arg(name), name);
     }
     return command->run(line);
