@@ -1,6 +1,7 @@
 // The commands that look at radios: radios lists the disks, read reads the radios on them.
 #include <QEventLoop>
 #include <QFile>
+#include <QLoggingCategory>
 #include <algorithm>
 #include <memory>
 #include <span>
@@ -178,6 +179,9 @@ int RunRadios(const CommandLine& line) {
 }
 
 int RunRead(const CommandLine& line) {
+    // The read's own note that a radio never answered says what "DISK: did not answer" says.
+    // QT_LOGGING_RULES still outranks this.
+    QLoggingCategory::setFilterRules(QStringLiteral("tarnwick.radio.info=false"));
     std::unique_ptr<RequestTarget> target;
     if (!line.add.isEmpty()) {
         target = std::make_unique<RequestTarget>(line.add);
