@@ -19,7 +19,7 @@ enum ExitStatus : int {
     kExitNoneRead = 1,
     kExitNoRadio = 2,
     kExitNotARequest = 5,  // read --add: the file there is not a request file, or cannot be read
-    kExitUsage = 64,        // arguments the tool does not understand
+    kExitUsage = 64,       // arguments the tool does not understand
 };
 
 inline constexpr int kAnyNumber = -1;

@@ -142,9 +142,9 @@ void Report(const RadioOutcome& outcome, ReadTally& tally, RequestTarget* target
             if (target) target->add(outcome.disk, *outcome.serial);
             return;
         case RadioOutcome::End::NotAccepted:
-            PrintDisk(stderr, outcome.disk,
-                      QStringLiteral("model not accepted: ") +
-                          QString::fromLatin1(Shown(outcome.model)));
+            PrintDisk(
+                stderr, outcome.disk,
+                QStringLiteral("model not accepted: ") + QString::fromLatin1(Shown(outcome.model)));
             return;
         case RadioOutcome::End::NoAnswer:
             PrintDisk(stderr, outcome.disk, QStringLiteral("did not answer"));
@@ -155,9 +155,8 @@ void Report(const RadioOutcome& outcome, ReadTally& tally, RequestTarget* target
         case RadioOutcome::End::NotOpened: {
             // The link's reason starts with the disk's path already.
             const std::string prefix = outcome.disk + ": ";
-            const std::string why = outcome.why.starts_with(prefix)
-                                        ? outcome.why.substr(prefix.size())
-                                        : outcome.why;
+            const std::string why =
+                outcome.why.starts_with(prefix) ? outcome.why.substr(prefix.size()) : outcome.why;
             PrintDisk(stderr, outcome.disk,
                       QStringLiteral("no access") +
                           (why.empty() ? QString() : QStringLiteral(": ") + NameOf(why)));
