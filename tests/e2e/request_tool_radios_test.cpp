@@ -208,5 +208,81 @@ TEST(RequestToolRadiosTest, EndsWithTheStatusOfWhatItFound) {
     }
 }
 
+// The tool left running, its two outputs gathered as they come.
+class RunningTool {
+public:
+    explicit RunningTool(const QStringList& arguments) {
+        process_.start(QStringLiteral(TARNWICK_REQUEST_BIN), arguments);
+        EXPECT_TRUE(process_.waitForStarted());
+    }
+    ~RunningTool() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    // Waits until the standard output holds text count times, or the standard error does when
+    // onErr; false when it does not in time.
+    bool waitFor(const QString& text, int count = 1, bool onErr = false) {
+        return test::WaitUntil(
+            [&] {
+                process_.waitForReadyRead(10);
+                out_ += QString::fromUtf8(process_.readAllStandardOutput());
+                err_ += QString::fromUtf8(process_.readAllStandardError());
+                return (onErr ? err_ : out_).count(text) >= count;
+            },
+            std::chrono::seconds(10));
+    }
+    // Sends SIGTERM; the exit status, -1 when the tool does not end normally and in time.
+    int terminate() {
+        process_.terminate();
+        if (!process_.waitForFinished(kToolTimeoutMs) ||
+            process_.exitStatus() != QProcess::NormalExit)
+            return -1;
+        out_ += QString::fromUtf8(process_.readAllStandardOutput());
+        err_ += QString::fromUtf8(process_.readAllStandardError());
+        return process_.exitCode();
+    }
+    const QString& out() const { return out_; }
+    const QString& err() const { return err_; }
+
+private:
+    QProcess process_;
+    QString out_;
+    QString err_;
+};
+
+TEST(RequestToolRadiosTest, WatchReadsEachRadioPluggedInUntilSigterm) {
+    RadioTree tree;
+    tree.plugRadio("sdb", {"--serial", "W-1"});
+    const QString request = tree.file("watch.sac");
+    RunningTool tool(QStringList{"read", "--watch", "--add", request} + tree.places());
+    ASSERT_TRUE(tool.waitFor("TOLVEK\tW-1\n")) << tool.out().toStdString();
+
+    tree.plugRadio("sdc", {"--model", "GARNEL", "--serial", "W-2"});
+    ASSERT_TRUE(tool.waitFor("GARNEL\tW-2\n")) << tool.out().toStdString();
+    EXPECT_EQ(test::ReadBytes(request), RequestOf({BytesOf("W-1"), BytesOf("W-2")}));
+
+    // Plugged in again, it is read again, and refused as already in the request.
+    tree.unplug("sdc");
+    QThread::msleep(kSeenGone.count());
+    tree.plugRadio("sdc", {"--model", "GARNEL", "--serial", "W-2"});
+    ASSERT_TRUE(tool.waitFor("GARNEL\tW-2\n", 2)) << tool.out().toStdString();
+    ASSERT_TRUE(tool.waitFor(tree.device("sdc") + ": duplicate serial number", 1, true))
+        << tool.err().toStdString();
+
+    // A silent radio unplugged while it is read ends only its own read.
+    tree.plugRadio("sdd", {"--silent"});
+    QThread::msleep(kSeenGone.count() / 2);
+    tree.unplug("sdd");
+    EXPECT_TRUE(tool.waitFor(tree.device("sdd") + ": disconnected", 1, true))
+        << tool.err().toStdString();
+
+    EXPECT_EQ(tool.terminate(), 0) << tool.err().toStdString();
+    EXPECT_EQ(SortedLines(tool.out()), QStringList({"GARNEL\tW-2", "GARNEL\tW-2", "TOLVEK\tW-1"}));
+    EXPECT_EQ(test::ReadBytes(request), RequestOf({BytesOf("W-1"), BytesOf("W-2")}));
+}
+
 }  // namespace
 }  // namespace tarnwick

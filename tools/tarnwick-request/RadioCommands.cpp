@@ -136,10 +136,11 @@ void Report(const RadioOutcome& outcome, ReadTally& tally, RequestTarget* target
     switch (outcome.end) {
         case RadioOutcome::End::SerialRead:
             ++tally.read;
+            // Into the file first: a reader who sees the line finds the serial there.
+            if (target) target->add(outcome.disk, *outcome.serial);
             PrintBytes(stdout, Shown(outcome.model) + '\t' + Shown(outcome.serial->bytes()) + '\n');
             // Each radio as it answers, for a reader at the other end of a pipe.
             std::fflush(stdout);
-            if (target) target->add(outcome.disk, *outcome.serial);
             return;
         case RadioOutcome::End::NotAccepted:
             PrintDisk(
