@@ -66,6 +66,10 @@ QByteArray Shown(const std::string& text) {
     return Shown(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+bool IsRadio(const DiskVerdict& verdict) {
+    return verdict.reason == DiskVerdict::Reason::Radio;
+}
+
 // A disk that may well be a radio but cannot be used is worth telling; a disk that is plainly
 // none (a fixed disk, a stick without the descriptor) is not.
 bool WorthTelling(const DiskVerdict& verdict) {
@@ -171,7 +175,7 @@ void Report(const RadioOutcome& outcome, ReadTally& tally, RequestTarget* target
 int RunRadios(const CommandLine& line) {
     bool radio = false;
     for (const DiskVerdict& verdict : LookAtDisks(DevicesOf(line), PlacesOf(line))) {
-        radio = radio || verdict.reason == DiskVerdict::Reason::Radio;
+        radio = radio || IsRadio(verdict);
         Print(stdout, NameOf(verdict.path) + QLatin1Char('\t') +
                           QString::fromStdString(VerdictText(verdict)) + QLatin1Char('\n'));
     }
@@ -198,7 +202,7 @@ int RunRead(const CommandLine& line) {
     QObject::connect(&batch, &RadioBatch::ended,
                      [&](const RadioOutcome& outcome) { Report(outcome, tally, target.get()); });
     const auto readDisk = [&](const DiskVerdict& verdict) {
-        if (verdict.reason == DiskVerdict::Reason::Radio) {
+        if (IsRadio(verdict)) {
             ++tally.found;
             batch.read(verdict.path);
         } else if (WorthTelling(verdict)) {
@@ -210,21 +214,19 @@ int RunRead(const CommandLine& line) {
     DiskWatch watch(places);
     if (line.watch) {
         QObject::connect(&watch, &DiskWatch::appeared, [&](const QString& disk) {
-            const std::string path = PathOf(disk);
+            const std::string path = disk.toStdString();
             if (devices.empty() || std::ranges::find(devices, path) != devices.end())
                 readDisk(LookAtDisk(path, places.mountTable));
         });
         watch.start();
     }
     const std::vector<DiskVerdict> verdicts = LookAtDisks(devices, places);
-    for (const DiskVerdict& verdict : verdicts) readDisk(verdict);
-    if (!line.watch) {
-        if (tally.found == 0) {
-            Print(stderr, QString::fromStdString(DescribeNoRadio(verdicts)) + QLatin1Char('\n'));
-            return kExitNoRadio;
-        }
-        QObject::connect(&batch, &RadioBatch::finished, &loop, &QEventLoop::quit);
+    if (!line.watch && std::ranges::none_of(verdicts, IsRadio)) {
+        Print(stderr, QString::fromStdString(DescribeNoRadio(verdicts)) + QLatin1Char('\n'));
+        return kExitNoRadio;
     }
+    for (const DiskVerdict& verdict : verdicts) readDisk(verdict);
+    if (!line.watch) QObject::connect(&batch, &RadioBatch::finished, &loop, &QEventLoop::quit);
     loop.exec();
     if (target && !target->finish()) return kExitWriteFailed;
     return tally.status();
