@@ -1,10 +1,43 @@
 #include "tools/tarnwick-request/CommandLine.h"
 
+#include <array>
+
 namespace tarnwick::requesttool {
 namespace {
 
-constexpr QStringView kOutputEquals = u"--output=";
 constexpr QStringView kOutputShort = u"-o";
+
+// An option that takes a value: its long name, which of the command's options it belongs to, what
+// its value is (for the message when it is missing), and where the value goes.
+struct ValueOption {
+    QStringView name;
+    bool CommandOptions::*accepted;
+    const char* value;
+    void (*store)(CommandLine& line, const QString& value);
+};
+
+constexpr std::array kValueOptions = {
+    ValueOption{u"--output", &CommandOptions::output, "a file name",
+                [](CommandLine& line, const QString& value) { line.output = value; }},
+    ValueOption{u"--device", &CommandOptions::disks, "a path",
+                [](CommandLine& line, const QString& value) { line.devices.append(value); }},
+    ValueOption{u"--sysfs", &CommandOptions::disks, "a folder",
+                [](CommandLine& line, const QString& value) { line.sysfs = value; }},
+    ValueOption{u"--dev", &CommandOptions::disks, "a folder",
+                [](CommandLine& line, const QString& value) { line.dev = value; }},
+    ValueOption{u"--add", &CommandOptions::add, "a file name",
+                [](CommandLine& line, const QString& value) { line.add = value; }},
+};
+
+// The value option argument names, given as "--name" or "--name=VALUE"; none when it names no
+// option the command takes.
+const ValueOption* FindValueOption(QStringView argument, CommandOptions accepted) {
+    const QStringView name = argument.left(argument.indexOf(u'='));
+    for (const ValueOption& option : kValueOptions) {
+        if (accepted.*option.accepted && name == option.name) return &option;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -22,12 +55,20 @@ std::variant<CommandLine, QString> ParseCommandLine(const QStringList& arguments
             line.help = true;
         } else if (accepted.force && argument == u"--force") {
             line.force = true;
-        } else if (accepted.output && (argument == kOutputShort || argument == u"--output")) {
+        } else if (accepted.watch && argument == u"--watch") {
+            line.watch = true;
+        } else if (const ValueOption* option = FindValueOption(argument, accepted)) {
+            if (argument.size() > option->name.size()) {
+                option->store(line, argument.sliced(option->name.size() + 1));
+            } else if (++i == arguments.size()) {
+                return QStringLiteral("%1 needs %2").arg(argument, QLatin1String(option->value));
+            } else {
+                option->store(line, arguments[i]);
+            }
+        } else if (accepted.output && argument == kOutputShort) {
             if (++i == arguments.size())
                 return QStringLiteral("%1 needs a file name").arg(argument);
             line.output = arguments[i];
-        } else if (accepted.output && argument.startsWith(kOutputEquals)) {
-            line.output = argument.sliced(kOutputEquals.size());
         } else if (accepted.output && argument.startsWith(kOutputShort)) {
             line.output = argument.sliced(kOutputShort.size());
         } else {

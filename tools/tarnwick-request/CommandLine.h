@@ -10,6 +10,9 @@ namespace tarnwick::requesttool {
 struct CommandOptions {
     bool output = false;  // -o OUT, --output OUT
     bool force = false;   // --force
+    bool disks = false;   // --device PATH (repeatable), --sysfs DIR, --dev DIR
+    bool add = false;     // --add FILE.sac
+    bool watch = false;   // --watch
 };
 
 // A command's arguments after its name.
@@ -18,11 +21,16 @@ struct CommandLine {
     QString output;        // empty when not given
     bool force = false;
     bool help = false;
+    QStringList devices;  // the disks or images named by --device, in the order given
+    QString sysfs;        // empty: the system's own
+    QString dev;          // empty: the system's own
+    QString add;          // empty when not given
+    bool watch = false;
 };
 
 // The arguments of a command that takes the given options: options and operands in any order,
-// "--" ends the options and "-" is an operand. The error's text when an argument is not one the
-// command knows.
+// "--" ends the options and "-" is an operand. An option's value follows it as the next argument
+// or after "=". The error's text when an argument is not one the command knows.
 std::variant<CommandLine, QString> ParseCommandLine(const QStringList& arguments,
                                                     CommandOptions accepted);
 

@@ -88,12 +88,68 @@ and --force is not given; 4 when OUT.sac cannot be written; 5 when OUT.sac was w
 line saying so could not be printed on standard output.
 )";
 
+constexpr const char kRadiosHelp[] =
+    R"(Usage: tarnwick-request radios [--device PATH]... [--sysfs DIR] [--dev DIR]
+
+Lists the USB disks a radio on its programming cable may be, one a line, with what a look at each
+found (read-only: nothing is written to any disk):
+
+    /dev/sdb	radio
+    /dev/sdc	no radio descriptor
+
+The reason a disk is not used as a radio is one of: not removable, permission denied, busy (held
+by another program, or mounted, then with where), no radio descriptor, cannot be opened.
+
+  --device PATH   look at PATH (a disk or an image file) instead of looking for disks; may be
+                  given more than once
+  --sysfs DIR     look for disks in DIR instead of /sys/block
+  --dev DIR       take each disk DIR/NAME lists from DIR instead of /dev
+
+Exit status: 0 when a radio is listed; 2 when none is.
+)";
+
+constexpr const char kReadHelp[] =
+    R"(Usage: tarnwick-request read [--device PATH]... [--sysfs DIR] [--dev DIR]
+                             [--add FILE.sac] [--watch]
+
+Reads the serial number of every radio connected (every disk "radios" lists as a radio), all at
+once, and prints each radio's model and serial number as it answers, one a line:
+
+    TOLVEK	TW00000001
+
+Bytes of a model or serial number outside printable ASCII, and the backslash, are written as
+\xNN. Each radio that gives no serial number is named on standard error as DISK: REASON (model
+not accepted, did not answer, disconnected, no access), as is each disk that may be a radio but
+cannot be used (permission denied, busy).
+
+  --device PATH   read the radio on PATH (a disk or an image file) instead of looking for disks;
+                  may be given more than once
+  --sysfs DIR     look for disks in DIR instead of /sys/block
+  --dev DIR       take each disk DIR/NAME lists from DIR instead of /dev
+  --add FILE.sac  add each serial number read to the request file FILE.sac (made, empty, when it
+                  does not exist) with the rules of Tarnwick's Add: a serial number already in
+                  the request, or one past 1000 records, is refused on standard error as
+                  DISK: duplicate serial number, or DISK: more than 1000 records. The file is
+                  written whole or not at all after each radio added.
+  --watch         go on reading each radio as it is plugged in (once each time it is) until
+                  SIGINT (Ctrl+C) or SIGTERM; with --device, only the devices named are read
+
+A signal ends the command cleanly: reads under way are let go of, and FILE.sac holds every serial
+number added.
+
+Exit status: 0 when at least one radio was read; 1 when radios were found but none was read (none
+answered with an accepted model); 2 when no radio was found; 4 when FILE.sac could not be
+written; 6 when FILE.sac exists and is not a request file, or cannot be read.
+)";
+
 constexpr std::array kCommands = {
     Command{"show", kShowHelp, {}, false, 1, 1, RunShow},
     Command{"export", kExportHelp, {.output = true, .force = true}, false, 1, 1, RunExport},
-    Command{"create", kCreateHelp, {.output = true, .force = true}, true, 1, 0, RunCreate},
-    Command{"check", kCheckHelp, {}, false, 1, 0, RunCheck},
-    Command{"merge", kMergeHelp, {.output = true, .force = true}, true, 1, 0, RunMerge},
+    Command{"create", kCreateHelp, {.output = true, .force = true}, true, 1, kAnyNumber, RunCreate},
+    Command{"check", kCheckHelp, {}, false, 1, kAnyNumber, RunCheck},
+    Command{"merge", kMergeHelp, {.output = true, .force = true}, true, 1, kAnyNumber, RunMerge},
+    Command{"radios", kRadiosHelp, {.disks = true}, false, 0, 0, RunRadios},
+    Command{"read", kReadHelp, {.disks = true, .add = true, .watch = true}, false, 0, 0, RunRead},
 };
 
 }  // namespace

@@ -16,8 +16,14 @@ enum ExitStatus : int {
     kExitOutputExists = 3,  // OUT exists and --force was not given
     kExitWriteFailed = 4,   // OUT could not be written
     kExitReportLost = 5,    // OUT was written, but the report of it could not be
-    kExitUsage = 64,        // arguments the tool does not understand
+    // read: no radio was read though radios were found; none was found.
+    kExitNoneRead = 1,
+    kExitNoRadio = 2,
+    kExitNotARequest = 6,  // read --add: the file there is not a request file, or cannot be read
+    kExitUsage = 64,       // arguments the tool does not understand
 };
+
+inline constexpr int kAnyNumber = -1;
 
 struct Command {
     const char* name;
@@ -25,7 +31,7 @@ struct Command {
     CommandOptions options;
     bool outputRequired;
     int minOperands;
-    int maxOperands;  // 0: any number
+    int maxOperands;  // kAnyNumber: no limit
     int (*run)(const CommandLine& line);
 };
 
@@ -37,5 +43,7 @@ int RunExport(const CommandLine& line);
 int RunCheck(const CommandLine& line);
 int RunCreate(const CommandLine& line);
 int RunMerge(const CommandLine& line);
+int RunRadios(const CommandLine& line);
+int RunRead(const CommandLine& line);
 
 }  // namespace tarnwick::requesttool

@@ -1,5 +1,5 @@
-// tarnwick-request: shows, checks, exports, creates and merges Tarnwick request files from the
-// command line. See --help and docs/man/tarnwick-request.1.
+// tarnwick-request: shows, checks, exports, creates and merges Tarnwick request files, and reads
+// radios into them, from the command line. See --help and docs/man/tarnwick-request.1.
 #include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
@@ -18,7 +18,8 @@ using namespace tarnwick::requesttool;
 
 constexpr const char kToolHelp[] = R"(Usage: tarnwick-request COMMAND [ARGUMENTS]
 
-Reads, checks and makes Tarnwick request files (.sac) and serial lists (CSV).
+Reads, checks and makes Tarnwick request files (.sac) and serial lists (CSV), and reads the
+serial numbers of the radios connected.
 
 Commands:
   show FILE.sac                  the records of a request file as a table
@@ -26,6 +27,9 @@ Commands:
   create -o OUT.sac LIST...      a request file from serial lists ("-" is standard input)
   check FILE...                  whether each file is a request file
   merge -o OUT.sac FILE.sac...   one request file from the records of several
+  radios                         the USB disks a radio may be, and whether each is one
+  read [--add FILE.sac] [--watch]
+                                 the model and serial number of every radio connected
 
 "tarnwick-request COMMAND --help" describes a command and its exit statuses;
 "tarnwick-request --version" prints the version. Results go to standard output, errors to
@@ -71,7 +75,7 @@ int Run(const QStringList& arguments) {
     }
     const auto operands = static_cast<int>(line.operands.size());
     if (operands < command->minOperands ||
-        (command->maxOperands > 0 && operands > command->maxOperands)) {
+        (command->maxOperands != kAnyNumber && operands > command->maxOperands)) {
         return UsageError(QStringLiteral("wrong number of files for %1").arg(name), name);
     }
     const int status = command->run(line);

@@ -1,0 +1,63 @@
+#include "tools/tarnwick-request/StopSignals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <atomic>
+#include <cerrno>
+
+namespace tarnwick::requesttool {
+namespace {
+
+// The pipe's write end for the handler; a lock-free atomic may be read in a signal handler.
+std::atomic<int> gStopPipe = -1;
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void OnStopSignal(int) {
+    const int savedErrno = errno;
+    const char byte = 1;
+    // A full pipe already holds a wake-up: nothing is lost when this write fails.
+    [[maybe_unused]] const ssize_t written = ::write(gStopPipe.load(), &byte, 1);
+    errno = savedErrno;
+}
+
+}  // namespace
+
+StopSignals::StopSignals(std::function<void()> stop) : stop_(std::move(stop)) {
+    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    gStopPipe = pipe_[1];
+    notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+        char bytes[16];
+        while (::read(pipe_[0], bytes, sizeof bytes) > 0) {
+        }
+        restore();
+        stop_();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, &earlierInt_);
+    ::sigaction(SIGTERM, &action, &earlierTerm_);
+    installed_ = true;
+}
+
+StopSignals::~StopSignals() {
+    restore();
+    notifier_.reset();
+    for (const int fd : pipe_) {
+        if (fd >= 0) ::close(fd);
+    }
+}
+
+void StopSignals::restore() {
+    if (!installed_) return;
+    ::sigaction(SIGINT, &earlierInt_, nullptr);
+    ::sigaction(SIGTERM, &earlierTerm_, nullptr);
+    gStopPipe = -1;
+    installed_ = false;
+}
+
+}  // namespace tarnwick::requesttool
