@@ -14,6 +14,15 @@ using tarnwick::test::ProcessRun;
 using tarnwick::test::RunOptions;
 using tarnwick::test::RunProcess;
 
+// No display of any kind, and runtime as the runtime folder.
+RunOptions WithoutDisplay(const QString& runtime) {
+    RunOptions options;
+    options.environment = EnvironmentWithoutDisplay();
+    options.environment.insert("XDG_RUNTIME_DIR", runtime);
+    options.timeoutMs = 10000;
+    return options;
+}
+
 TEST(CommandLineE2eTest, PrintsOrRefusesWithoutEverStarting) {
     struct Case {
         const char* name;
@@ -33,12 +42,8 @@ TEST(CommandLineE2eTest, PrintsOrRefusesWithoutEverStarting) {
         SCOPED_TRACE(c.name);
         QTemporaryDir runtime;
         ASSERT_TRUE(runtime.isValid());
-        // No display of any kind, and the temporary folder as the runtime folder.
-        RunOptions options;
-        options.environment = EnvironmentWithoutDisplay();
-        options.environment.insert("XDG_RUNTIME_DIR", runtime.path());
-        options.timeoutMs = 10000;
-        const ProcessRun run = RunProcess(QStringLiteral(TARNWICK_BIN), c.arguments, options);
+        const ProcessRun run =
+            RunProcess(QStringLiteral(TARNWICK_BIN), c.arguments, WithoutDisplay(runtime.path()));
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_EQ(run.out.isEmpty(), c.out.isEmpty()) << run.out.toStdString();
         EXPECT_TRUE(run.out.contains(c.out)) << run.out.toStdString();
@@ -54,10 +59,7 @@ TEST(CommandLineE2eTest, PrintsOrRefusesWithoutEverStarting) {
 TEST(CommandLineE2eTest, RefusesANameThatIsNotText) {
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
-    RunOptions options;
-    options.environment = EnvironmentWithoutDisplay();
-    options.environment.insert("XDG_RUNTIME_DIR", runtime.path());
-    options.timeoutMs = 10000;
+    const RunOptions options = WithoutDisplay(runtime.path());
     const ProcessRun run = RunProcess(
         QStringLiteral("/bin/sh"),
         {"-c", R"sh(exec "$0" "$(printf 'x\377.sac')")sh", QStringLiteral(TARNWICK_BIN)}, options);
