@@ -20,11 +20,12 @@ test: build
 package: build
 	cd build/default && cpack
 
-# docs/screenshot.png: the main dialog, rendered off screen.
+# docs/screenshot.png and docs/watch-window.png: the main dialog and the window that reads radios
+# as they are connected, rendered off screen.
 screenshot: deps
 	cmake --preset default
 	cmake --build --preset default --target tarnwick-screenshot
-	./build/default/bin/tarnwick-screenshot docs/screenshot.png
+	./build/default/bin/tarnwick-screenshot docs/screenshot.png docs/watch-window.png
 
 bench: deps
 	cmake --preset bench

@@ -26,7 +26,8 @@ public:
                      QWidget* parent = nullptr);
 
     int added() const { return added_; }
-    DiskWatch& diskWatch() { return watch_; }
+    // Shows what became of a radio: the window's own reads come here.
+    void addRow(const RadioReadLine& line);
 
 Q_SIGNALS:
     // Watching has ended: Stop, or the window was closed.
@@ -37,7 +38,6 @@ protected:
 
 private:
     void onDiskAppeared(const QString& disk);
-    void addRow(const RadioReadLine& line);
 
     std::string mountTable_;
     DiskWatch watch_;

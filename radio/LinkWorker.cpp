@@ -12,10 +12,6 @@
 namespace tarnwick {
 namespace {
 
-// A reply is taken on the read's 10 ms tick: polled every 8 ms, it is still taken no later than
-// the tick after the one a poll every millisecond would have had it for, at an eighth of the
-// cost (one sector read a poll).
-constexpr std::chrono::milliseconds kReplyPollPeriod{8};
 // How long the reply mailbox is polled after a command: far longer than a read waits for one
 // (ten ticks), and short enough that a radio nobody is reading from is soon left alone.
 constexpr std::chrono::seconds kReplyWindow{2};
@@ -49,6 +45,7 @@ bool LinkWorker::send(std::span<const std::uint8_t> frame) {
         awaitedSequence_ = nextSequence_++;
         commandQueued_ = true;
         awaitingReply_ = true;
+        pollWanted_ = false;
         awaitUntil_ = std::chrono::steady_clock::now() + kReplyWindow;
         replyReady_ = false;
     }
@@ -63,14 +60,20 @@ bool LinkWorker::failed() {
 
 int LinkWorker::takeReply(std::uint8_t* buffer, std::uint16_t length) {
     std::size_t copied = 0;
+    bool poll = false;
     {
         const std::lock_guard lock(mutex_);
         if (replyReady_) {
             copied = std::min<std::size_t>(length, replyLength_);
             std::memcpy(buffer, reply_.data(), copied);
             replyReady_ = false;
+        } else if (awaitingReply_) {
+            // The reply mailbox is read when a reply is asked for, once for each ask: what comes
+            // is there for the next one.
+            poll = pollWanted_ = true;
         }
     }
+    if (poll) wake_.notify_one();
     std::memset(buffer + copied, 0, length - copied);
     return static_cast<int>(copied);
 }
@@ -82,12 +85,12 @@ void LinkWorker::run() {
             failed_ = !writeCommand(lock);
         } else if (awaitingReply_ && std::chrono::steady_clock::now() > awaitUntil_) {
             awaitingReply_ = false;
-        } else if (awaitingReply_) {
+        } else if (awaitingReply_ && pollWanted_) {
+            pollWanted_ = false;
             failed_ = !pollReply(lock);
-            if (awaitingReply_) {
-                wake_.wait_for(lock, kReplyPollPeriod,
-                               [this] { return stopping_ || commandQueued_; });
-            }
+        } else if (awaitingReply_) {
+            wake_.wait_until(lock, awaitUntil_,
+                             [this] { return stopping_ || commandQueued_ || pollWanted_; });
         } else {
             wake_.wait(lock, [this] { return stopping_ || commandQueued_; });
         }

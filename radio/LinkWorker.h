@@ -14,8 +14,10 @@
 namespace tarnwick {
 
 // The thread that owns an open radio disk: it writes each queued command into the command
-// mailbox, then polls the reply mailbox every few milliseconds until the reply carrying the
-// command's sequence number comes, or for two seconds at most. It closes the disk when it ends. The
+// mailbox, then reads the reply mailbox each time a reply is asked for (takeReply), until the
+// reply carrying the command's sequence number comes, or for two seconds at most. Asked on every
+// 10 ms tick of a read, it reads one sector a tick and no more: a reply is taken on the tick after
+// the one it arrived before. It closes the disk when it ends. The
 // caller's side never waits for the disk: the lock it takes is never held during I/O.
 class LinkWorker {
 public:
@@ -36,7 +38,8 @@ public:
     bool failed();
     // Copies the reply to the last command into buffer (at most length bytes, zero-filling the
     // rest) and returns how many bytes it holds; each reply is delivered once. Returns 0 with the
-    // first length bytes zeroed when no reply is there.
+    // first length bytes zeroed when no reply is there yet, and has the reply mailbox read for the
+    // next call.
     int takeReply(std::uint8_t* buffer, std::uint16_t length);
 
 private:
@@ -53,6 +56,7 @@ private:
     Sector command_{};
     bool commandQueued_ = false;
     bool awaitingReply_ = false;
+    bool pollWanted_ = false;  // takeReply found nothing: the reply mailbox is to be read
     std::chrono::steady_clock::time_point awaitUntil_;
     std::array<std::uint8_t, kMaxEnvelopeFrame> reply_{};
     std::size_t replyLength_ = 0;

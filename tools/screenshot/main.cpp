@@ -1,17 +1,20 @@
-// tarnwick-screenshot FILE.png: renders the real main dialog off screen, as a user would see it
-// with a few radios entered and a feature ticked, and saves it to FILE.png (docs/screenshot.png).
+// tarnwick-screenshot WINDOW.png WATCH-WINDOW.png: renders the real main dialog off screen, as a
+// user would see it with a few radios entered and a feature ticked (docs/screenshot.png), and the
+// window that reads radios as they are connected, after a few (docs/watch-window.png).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <cstdio>
 
 #include "app/CTarnwickDlg.h"
 #include "app/ControlTable.h"
 #include "app/DialogFont.h"
+#include "app/RadioWatchWindow.h"
 #include "app/WidgetPrompts.h"
 #include "app/core/LanguageChoice.h"
 #include "radio/MassStorageLink.h"
@@ -19,8 +22,8 @@
 using namespace tarnwick;
 
 int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::fputs("Usage: tarnwick-screenshot FILE.png\n", stderr);
+    if (argc != 3) {
+        std::fputs("Usage: tarnwick-screenshot WINDOW.png WATCH-WINDOW.png\n", stderr);
         return 2;
     }
     // A screen with room for the whole window: the offscreen platform's own is smaller, and the
@@ -68,6 +71,28 @@ int main(int argc, char* argv[]) {
 
     if (!dialog.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "tarnwick-screenshot: cannot write %s\n", argv[1]);
+        return 1;
+    }
+
+    // The window that reads radios as they are connected, after a few: it watches an empty
+    // folder, so that no disk of this computer is looked at.
+    const QTemporaryDir nowhere;
+    const std::string empty = QFile::encodeName(nowhere.path()).toStdString();
+    RadioWatchWindow watch(DiskPlaces{empty, empty, empty}, {}, {});
+    watch.show();
+    using Result = RadioReadLine::Result;
+    for (const RadioReadLine& line : {
+             RadioReadLine{"/dev/sdb", "TOLVEK", "TW00419230", Result::Added},
+             RadioReadLine{"/dev/sdc", "GARNEL", "TW00419231", Result::Added},
+             RadioReadLine{"/dev/sdd", "TOLVEK", "TW00418826", Result::AlreadyInList},
+             RadioReadLine{"/dev/sde", "", "", Result::NoAnswer},
+             RadioReadLine{"/dev/sdb", "FELDRAN", "TW00419232", Result::Added},
+         }) {
+        watch.addRow(line);
+    }
+    QApplication::processEvents();
+    if (!watch.grab().save(QString::fromLocal8Bit(argv[2]))) {
+        std::fprintf(stderr, "tarnwick-screenshot: cannot write %s\n", argv[2]);
         return 1;
     }
     return 0;
