@@ -651,7 +651,11 @@ void CTarnwickDlg::setWatchingRadios(bool watching) {
         watchWindow_ = nullptr;
         watchAction_->setChecked(false);
     });
-    watchWindow_->move(frameGeometry().topRight() + QPoint(8, 0));
+    // Beside the window, kept on the screen.
+    const QRect screenArea = screen()->availableGeometry();
+    const QPoint beside = frameGeometry().topRight() + QPoint(8, 0);
+    watchWindow_->move(std::min(beside.x(), screenArea.right() - watchWindow_->width()),
+                       beside.y());
     watchWindow_->show();
 }
 
