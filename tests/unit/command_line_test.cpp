@@ -22,6 +22,7 @@ TEST(CommandLineTest, ReadsEachKindOfCommandLine) {
         Action action;
         QString file;      // Run: the file to open
         QString contains;  // Print and Fail: a piece of the output
+        bool readOnConnect = false;
     };
     const Case cases[] = {
         {"nothing", {}, Action::Run, {}, {}},
@@ -31,6 +32,14 @@ TEST(CommandLineTest, ReadsEachKindOfCommandLine) {
         {"file after --", {"--", "-d.sac"}, Action::Run, "/home/user/-d.sac", {}},
         {"a name that is no file yet", {"missing.sac"}, Action::Run, "/home/user/missing.sac", {}},
         {"--help", {"--help"}, Action::Print, {}, "Usage: Tarnwick [options] [file]"},
+        {"--read-on-connect", {"--read-on-connect"}, Action::Run, {}, {}, true},
+        {"--read-on-connect with a file",
+         {"a.sac", "--read-on-connect"},
+         Action::Run,
+         "/home/user/a.sac",
+         {},
+         true},
+        {"--help names --read-on-connect", {"--help"}, Action::Print, {}, "--read-on-connect"},
         {"-h with a file", {"a.sac", "-h"}, Action::Print, {}, "--version"},
         {"--version", {"--version"}, Action::Print, {}, "Tarnwick "},
         {"-v", {"-v"}, Action::Print, {}, "Tarnwick "},
@@ -54,6 +63,7 @@ TEST(CommandLineTest, ReadsEachKindOfCommandLine) {
             ParseCommandLine(QByteArrayList{"/usr/bin/Tarnwick"} + c.arguments, "/home/user");
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.file, c.file);
+        EXPECT_EQ(line.readOnConnect, c.readOnConnect);
         EXPECT_TRUE(line.output.contains(c.contains)) << line.output.toStdString();
         if (c.action == Action::Fail) {
             EXPECT_TRUE(line.output.startsWith("Tarnwick: ")) << line.output.toStdString();
