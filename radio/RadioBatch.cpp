@@ -91,12 +91,11 @@ std::vector<RadioOutcome> RadioBatch::tick() {
         }
         it = reads_.erase(it);
         outcomes.push_back(*outcome);
-        Q_EMIT ended(*outcome);
     }
-    if (reads_.empty() && !outcomes.empty()) {
-        timer_.stop();
-        Q_EMIT finished();
-    }
+    if (reads_.empty()) timer_.stop();
+    // Told once the reads are walked: a receiver may start new ones.
+    for (const RadioOutcome& outcome : outcomes) Q_EMIT ended(outcome);
+    if (reads_.empty() && !outcomes.empty()) Q_EMIT finished();
     return outcomes;
 }
 
