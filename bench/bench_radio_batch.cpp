@@ -37,6 +37,22 @@ double CpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The CPU time and the wall time that work takes, in seconds, added to a running total.
+struct CpuShare {
+    double cpu = 0;
+    double wall = 0;
+
+    template <typename Work>
+    void measure(Work work) {
+        const double cpuBefore = CpuSeconds();
+        const Clock::time_point start = Clock::now();
+        work();
+        wall += std::chrono::duration<double>(Clock::now() - start).count();
+        cpu += CpuSeconds() - cpuBefore;
+    }
+    double percentOfACore() const { return 100 * cpu / wall; }
+};
+
 // Emulated radios plugged into a stand-in tree.
 struct Radios {
     test::FakeDisks disks;
@@ -105,38 +121,32 @@ void BM_CpuOfOneRead(benchmark::State& state) {
         state.SkipWithError("the radio emulator did not start");
         return;
     }
-    double cpu = 0;
-    double wall = 0;
+    CpuShare share;
     for (auto _ : state) {
         RadioBatch batch(radios.links());
-        const double cpuBefore = CpuSeconds();
-        const Clock::time_point start = Clock::now();
-        batch.read(radios.disks.device(DiskName(0)).toStdString());
-        RunToTheEnd(batch);
-        wall += std::chrono::duration<double>(Clock::now() - start).count();
-        cpu += CpuSeconds() - cpuBefore;
+        share.measure([&] {
+            batch.read(radios.disks.device(DiskName(0)).toStdString());
+            RunToTheEnd(batch);
+        });
     }
-    state.counters["cpu_percent_of_a_core"] = 100 * cpu / wall;
+    state.counters["cpu_percent_of_a_core"] = share.percentOfACore();
 }
 BENCHMARK(BM_CpuOfOneRead)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Watching a stand-in tree (so: looking every half second) with no radio there.
 void BM_CpuWhileWatchingNothing(benchmark::State& state) {
     test::FakeDisks disks;
-    double cpu = 0;
-    double wall = 0;
+    CpuShare share;
     for (auto _ : state) {
         DiskWatch watch(disks.places());
-        const double cpuBefore = CpuSeconds();
-        const Clock::time_point start = Clock::now();
-        watch.start();
-        QEventLoop loop;
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        loop.exec();
-        wall += std::chrono::duration<double>(Clock::now() - start).count();
-        cpu += CpuSeconds() - cpuBefore;
+        share.measure([&] {
+            watch.start();
+            QEventLoop loop;
+            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            loop.exec();
+        });
     }
-    state.counters["cpu_percent_of_a_core"] = 100 * cpu / wall;
+    state.counters["cpu_percent_of_a_core"] = share.percentOfACore();
 }
 BENCHMARK(BM_CpuWhileWatchingNothing)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <utility>
 #include <QThread>
 #include <cerrno>
 #include <cstring>
@@ -358,6 +359,16 @@ TEST(RequestToolTest, ShowAlignsTheTableAndExportQuotesTheList) {
               "exported written visibly (\\xNN) and do not import back to the same bytes.\n");
 }
 
+// The tool run in folder with its standard output on a full disk: its exit status and stderr.
+std::pair<int, QByteArray> RunIntoAFullDisk(const QString& folder, const QStringList& arguments) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(TARNWICK_REQUEST_BIN), arguments);
+    EXPECT_TRUE(process.waitForFinished(kToolTimeoutMs));
+    return {process.exitCode(), process.readAllStandardError()};
+}
+
 // A result that never reaches its reader is a failure, not a success.
 TEST(RequestToolTest, ResultsThatCannotBeWrittenEndWithStatus4) {
     QTemporaryDir temporary;
@@ -367,13 +378,9 @@ TEST(RequestToolTest, ResultsThatCannotBeWrittenEndWithStatus4) {
          {QStringList{"show", "two.sac"}, QStringList{"export", "two.sac"},
           QStringList{"check", "two.sac"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
-        QProcess process;
-        process.setWorkingDirectory(temporary.path());
-        process.setStandardOutputFile(QStringLiteral("/dev/full"));
-        process.start(QStringLiteral(TARNWICK_REQUEST_BIN), arguments);
-        ASSERT_TRUE(process.waitForFinished(kToolTimeoutMs));
-        EXPECT_EQ(process.exitCode(), 4);
-        EXPECT_TRUE(process.readAllStandardError().contains("cannot write the results"));
+        const auto [status, err] = RunIntoAFullDisk(temporary.path(), arguments);
+        EXPECT_EQ(status, 4);
+        EXPECT_TRUE(err.contains("cannot write the results"));
     }
 }
 
@@ -413,14 +420,9 @@ TEST(RequestToolTest, AReportLostAfterTheFileWasWrittenHasItsOwnStatus) {
           QStringList{"merge", "--force", "-o", "keep.sac", "two.sac", "other.sac"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         WriteBytes(dir.filePath("keep.sac"), QByteArray("earlier"));
-        QProcess process;
-        process.setWorkingDirectory(dir.path());
-        process.setStandardOutputFile(QStringLiteral("/dev/full"));
-        process.start(QStringLiteral(TARNWICK_REQUEST_BIN), arguments);
-        ASSERT_TRUE(process.waitForFinished(kToolTimeoutMs));
-        EXPECT_EQ(process.exitCode(), 5);
-        EXPECT_TRUE(process.readAllStandardError().contains(
-            "keep.sac was written; only its report was lost"));
+        const auto [status, err] = RunIntoAFullDisk(dir.path(), arguments);
+        EXPECT_EQ(status, 5);
+        EXPECT_TRUE(err.contains("keep.sac was written; only its report was lost"));
         EXPECT_GE(Opened(dir.filePath("keep.sac")).count(), 2);
     }
 }
