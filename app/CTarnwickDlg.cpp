@@ -29,6 +29,7 @@
 #include "app/CAboutDlg.h"
 #include "app/ControlTable.h"
 #include "app/DialogUnits.h"
+#include "app/FocusScroller.h"
 #include "app/RadioWatchWindow.h"
 #include "app/RequestListView.h"
 #include "app/core/IniLookup.h"
@@ -178,6 +179,10 @@ void CTarnwickDlg::createControls() {
     // where the screen is smaller (fitToScreen).
     scrollArea_ = new QScrollArea(this);
     scrollArea_->setFrameShape(QFrame::NoFrame);
+    // Neither the area nor its surface is a control: a click on empty space or a Tab never
+    // stops there, and the focus stays where it was.
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->viewport()->setFocusPolicy(Qt::NoFocus);
     auto* surface = new QWidget;
     surface->setFixedSize(units.toPixels(kMainDialogUnits));
     auto* layout = new QVBoxLayout(this);
@@ -192,6 +197,7 @@ void CTarnwickDlg::createControls() {
                                                 : QString::fromUtf16(entry.text));
     }
     scrollArea_->setWidget(surface);
+    new FocusScroller(*scrollArea_);
     fitToScreen();
     list_ = control<RequestListView>(IDC_LIST);
     serialEdit_ = control<QLineEdit>(IDC_SERIAL);
@@ -244,15 +250,6 @@ void CTarnwickDlg::routeEvents() {
     }
     connect(readTimer_, &QTimer::timeout, this, &CTarnwickDlg::onReadTick);
     connect(request_.get(), &Request::changed, this, &CTarnwickDlg::enableInputs);
-    // The control that takes the focus, by Tab or otherwise, scrolls into view whole; the scroll
-    // area alone would show only an edit's text cursor.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* focused) {
-        if (!focused || !scrollArea_->widget()->isAncestorOf(focused)) return;
-        constexpr int kMargin = 4;
-        const QPoint centre = focused->mapTo(scrollArea_->widget(), focused->rect().center());
-        scrollArea_->ensureVisible(centre.x(), centre.y(), focused->width() / 2 + kMargin,
-                                   focused->height() / 2 + kMargin);
-    });
     list_->installEventFilter(this);
 }
 
@@ -677,13 +674,6 @@ void CTarnwickDlg::keyPressEvent(QKeyEvent* event) {
         default:
             QDialog::keyPressEvent(event);
     }
-}
-
-void CTarnwickDlg::mousePressEvent(QMouseEvent* event) {
-    // A left click on the dialog surface takes the focus from the edits, which runs the
-    // confirmation. A right click opens the context menu and leaves the focus where it is.
-    if (event->button() == Qt::LeftButton) setFocus(Qt::MouseFocusReason);
-    QDialog::mousePressEvent(event);
 }
 
 bool CTarnwickDlg::confirmDiscard() {

@@ -28,7 +28,6 @@ private Q_SLOTS:
     void windowIconComesFromTheIconThemeElseFromTheProgram();
     void tabOrderFollowsTheControlTable();
     void enterAndEscapeNeverCloseTheWindow();
-    void clickOnSurfaceRunsTheConfirmation();
     void confirmationDoesNotComeBackWhenABoxTakesTheFocus();
     void aboutBoxFromTheSurfaceMenu();
     void withoutLanguageTextsAreEmpty();
@@ -168,30 +167,6 @@ void MainDialogTest::enterAndEscapeNeverCloseTheWindow() {
     }
     QTest::keyClick(f.dialog.get(), Qt::Key_Escape);
     QVERIFY(f.dialog->isVisible());
-}
-
-void MainDialogTest::clickOnSurfaceRunsTheConfirmation() {
-    DialogFixture f;
-    QApplication::setActiveWindow(f.dialog.get());
-    QVERIFY(QTest::qWaitForWindowActive(f.dialog.get()));
-    f.control<QLineEdit>(IDC_SERIAL)->setText(QStringLiteral("abc"));
-    auto* confirm = f.control<QLineEdit>(IDC_CONFIRM);
-    confirm->setText(QStringLiteral("ABC"));
-    confirm->setFocus();
-    QVERIFY(confirm->hasFocus());
-    QTest::mouseClick(f.dialog.get(), Qt::LeftButton, {}, QPoint(3, 3));
-    QVERIFY(!confirm->hasFocus());
-    QCOMPARE(f.prompts.takeTexts(),
-             QStringList{QStringLiteral("The serial number is different, please input again!")});
-
-    // A right press is the way to the surface's menu: the focus and the texts stay as they are.
-    // Sent to the dialog directly, so no menu opens in the test.
-    confirm->setFocus();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), f.dialog->mapToGlobal(QPointF(3, 3)),
-                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-    QApplication::sendEvent(f.dialog.get(), &press);
-    QVERIFY(confirm->hasFocus());
-    QCOMPARE(f.prompts.takeTexts(), QStringList());
 }
 
 void MainDialogTest::confirmationDoesNotComeBackWhenABoxTakesTheFocus() {
