@@ -123,8 +123,8 @@ CTarnwickDlg::CTarnwickDlg(DialogContext context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       context_(std::move(context)),
-      request_(std::make_unique<Request>()),
-      model_(std::make_unique<RequestListModel>(*request_)),
+      request_(document_.request()),
+      model_(std::make_unique<RequestListModel>(request_)),
       radioRead_(std::make_unique<RadioRead>(context_.radioLink)),
       readTimer_(new QTimer(this)),
       linkOpener_(std::make_unique<LinkOpener>(context_.radioLink)) {
@@ -153,15 +153,15 @@ CTarnwickDlg::~CTarnwickDlg() {
 }
 
 const Request& CTarnwickDlg::request() const {
-    return *request_;
+    return request_;
 }
 
 const RequestTable& CTarnwickDlg::requestTable() const {
-    return request_->table();
+    return request_.table();
 }
 
 bool CTarnwickDlg::hasUnsavedChanges() const {
-    return request_->hasUnwrittenChanges();
+    return document_.hasUnsavedChanges();
 }
 
 bool CTarnwickDlg::isReading() const {
@@ -249,7 +249,7 @@ void CTarnwickDlg::routeEvents() {
         });
     }
     connect(readTimer_, &QTimer::timeout, this, &CTarnwickDlg::onReadTick);
-    connect(request_.get(), &Request::changed, this, &CTarnwickDlg::enableInputs);
+    connect(&request_, &Request::changed, this, &CTarnwickDlg::enableInputs);
     list_->installEventFilter(this);
 }
 
@@ -352,7 +352,7 @@ void CTarnwickDlg::onAdd() {
         return showFixedMessage(*error == SerialEncodingError::TooLong ? kSerialTooLong
                                                                        : kSerialNotRepresentable);
     // Add is disabled while the request is full, so only a duplicate is refused here.
-    if (request_->add(std::get<SerialBytes>(encoded).bytes()) == Request::AddResult::Duplicate)
+    if (request_.add(std::get<SerialBytes>(encoded).bytes()) == Request::AddResult::Duplicate)
         showFixedMessage(kSerialExists);
 }
 
@@ -364,7 +364,7 @@ void CTarnwickDlg::Redisplay() {
 }
 
 void CTarnwickDlg::enableInputs() {
-    const bool room = !request_->full();
+    const bool room = !request_.full();
     for (ControlId id : {IDC_ADD, IDC_MANUAL, IDC_READ_METHOD}) control(id)->setEnabled(room);
     setReadEnabled(room);
 }
@@ -382,31 +382,31 @@ void CTarnwickDlg::onListClick() {
                       })->row();
     currentIndex_ = first;
     selectRow(first);
-    ShowFeatures(request_->table().slots()[first]);
+    ShowFeatures(request_.table().slots()[first]);
 }
 
 void CTarnwickDlg::onDelete() {
     const QModelIndexList rows = list_->selectionModel()->selectedRows();
-    if (model_->rowCount() == 0 || request_->count() == 0 || rows.isEmpty()) return;
+    if (model_->rowCount() == 0 || request_.count() == 0 || rows.isEmpty()) return;
     const int last = std::max_element(rows.begin(), rows.end(), [](auto& a, auto& b) {
                          return a.row() < b.row();
                      })->row();
-    request_->remove(last);
-    if (currentIndex_ == request_->count()) --currentIndex_;
+    request_.remove(last);
+    if (currentIndex_ == request_.count()) --currentIndex_;
     // The current index can point outside the table (no row picked yet, or an Open of an empty
     // request kept an old one): then no row is shown in the boxes.
-    if (currentIndex_ < 0 || currentIndex_ >= request_->count()) return clearFeatureBoxes();
+    if (currentIndex_ < 0 || currentIndex_ >= request_.count()) return clearFeatureBoxes();
     selectRow(currentIndex_);
     list_->scrollTo(model_->index(currentIndex_, 0), QAbstractItemView::EnsureVisible);
-    ShowFeatures(request_->table().slots()[currentIndex_]);
+    ShowFeatures(request_.table().slots()[currentIndex_]);
 }
 
 void CTarnwickDlg::onDeleteAll() {
-    if (model_->rowCount() == 0 || request_->count() == 0) return;
+    if (model_->rowCount() == 0 || request_.count() == 0) return;
     if (!context_.prompts.askOkCancel(languageText("MessageBox", "M052"), kDeleteAllCaption,
                                       Prompts::Icon::Question))
         return;
-    request_->clear();
+    request_.clear();
     currentIndex_ = 0;
     list_->scrollToTop();
     clearFeatureBoxes();
@@ -434,7 +434,7 @@ void CTarnwickDlg::StoreFeatures(int index) {
     std::array<bool, kFeatureCount> checked{};
     for (std::size_t n = 0; n < kFeatureCount; ++n)
         checked[n] = featureBoxes_[n]->checkState() != Qt::Unchecked;
-    request_->setFeatures(index, checked);
+    request_.setFeatures(index, checked);
 }
 
 void CTarnwickDlg::onFeatureBox() {
@@ -447,12 +447,9 @@ void CTarnwickDlg::onFeatureBox() {
 void CTarnwickDlg::GenerateRequest() {
     const QString path = context_.prompts.saveFileName(kSaveDialog);
     if (path.isEmpty() || !namesItsFile(path)) return;
-    // Built once the dialog has closed: a radio read may have appended a record meanwhile, and
-    // the count and the slots must come from the same moment.
-    const RequestImage bytes = BuildRequestFile(request_->table());
-    if (const FileError error = WriteRequestFile(path, bytes); error != FileError::None)
-        return showFileError(error, path);
-    request_->markWritten();
+    // Written once the dialog has closed: a radio read may have appended a record meanwhile.
+    if (const FileError error = document_.saveAs(path); error != FileError::None)
+        showFileError(error, path);
 }
 
 void CTarnwickDlg::OpenRequest() {
@@ -461,7 +458,7 @@ void CTarnwickDlg::OpenRequest() {
 }
 
 QString CTarnwickDlg::openedPath() const {
-    return control<QLineEdit>(IDC_PATH)->text();
+    return document_.openedPath();
 }
 
 void CTarnwickDlg::loadRequestFile(const QString& path) {
@@ -476,14 +473,14 @@ void CTarnwickDlg::loadRequestFile(const QString& path) {
             break;
     }
     if (!confirmDiscard()) return;
-    request_->load(read.table);
-    control<QLineEdit>(IDC_PATH)->setText(path);
-    if (request_->count() == 0) return clearFeatureBoxes();
+    document_.open(read.table, path);
+    control<QLineEdit>(IDC_PATH)->setText(document_.openedPath());
+    if (request_.count() == 0) return clearFeatureBoxes();
     currentIndex_ = 0;
     for (QCheckBox* box : featureBoxes_) box->setEnabled(true);
     selectRow(0);
     list_->scrollTo(model_->index(0, 0), QAbstractItemView::PositionAtTop);
-    ShowFeatures(request_->table().slots()[0]);
+    ShowFeatures(request_.table().slots()[0]);
 }
 
 void CTarnwickDlg::showFileError(FileError error, const QString& path) {
@@ -518,7 +515,7 @@ void CTarnwickDlg::pasteList() {
 }
 
 void CTarnwickDlg::importListText(QByteArrayView list) {
-    const ImportReport report = ImportList(*request_, list);
+    const ImportReport report = ImportList(request_, list);
     context_.prompts.message(
         ImportSummaryText(report), context_.messageCaption,
         report.needsAttention() ? Prompts::Icon::Exclamation : Prompts::Icon::Information);
@@ -527,7 +524,7 @@ void CTarnwickDlg::importListText(QByteArrayView list) {
 void CTarnwickDlg::exportList() {
     const QString path = context_.prompts.saveFileName(kListSaveDialog);
     if (path.isEmpty() || !namesItsFile(path)) return;
-    const ListExport exported = ExportList(request_->table().records());
+    const ListExport exported = ExportList(request_.table().records());
     if (const FileError error = WriteListFile(path, exported.text); error != FileError::None)
         return showFileError(error, path);
     if (const QString notes = ExportNotesText(exported); !notes.isEmpty())
@@ -538,7 +535,7 @@ void CTarnwickDlg::exportList() {
 
 void CTarnwickDlg::onRead() {
     // The open under way goes on; its end decides.
-    if (openingLink_ || request_->full()) return;
+    if (openingLink_ || request_.full()) return;
     // A read still running from an earlier press ends here; the new open lets go of its link.
     readTimer_->stop();
     openingLink_ = true;
@@ -557,7 +554,7 @@ void CTarnwickDlg::onLinkOpened(std::int32_t handle) {
             languageText("MessageBox", "M010"), kLanguageBoxCaption, Prompts::Icon::Exclamation,
             QString::fromLocal8Bit(context_.radioLink.notFoundReasons()));
         // No read ran: Read is as the input method and the room left say.
-        setReadEnabled(control<QRadioButton>(IDC_READ_METHOD)->isChecked() && !request_->full());
+        setReadEnabled(control<QRadioButton>(IDC_READ_METHOD)->isChecked() && !request_.full());
         return;
     }
     radioRead_->begin(handle);
@@ -575,7 +572,7 @@ void CTarnwickDlg::onReadTick() {
 
 void CTarnwickDlg::takeRadioSerial(const RadioSerial& serial) {
     // The radio's bytes are taken as they come: no code-page conversion.
-    switch (request_->add(serial.bytes())) {
+    switch (request_.add(serial.bytes())) {
         case Request::AddResult::Duplicate:
             return showFixedMessage(kSerialExists);
         case Request::AddResult::Full:
@@ -590,7 +587,7 @@ void CTarnwickDlg::takeRadioSerial(const RadioSerial& serial) {
 RadioReadLine CTarnwickDlg::takeBatchRadio(const RadioOutcome& outcome) {
     // The radio's bytes are taken as they come, by the same rules as a single read.
     const std::optional<Request::AddResult> added =
-        outcome.serial ? std::optional(request_->add(outcome.serial->bytes())) : std::nullopt;
+        outcome.serial ? std::optional(request_.add(outcome.serial->bytes())) : std::nullopt;
     return RadioReadLineOf(outcome, added);
 }
 
@@ -682,9 +679,8 @@ bool CTarnwickDlg::confirmDiscard() {
     for (;;) {
         if (!hasUnsavedChanges()) return true;
         bool changedMeanwhile = false;
-        const QMetaObject::Connection watch =
-            connect(request_.get(), &Request::changed, this,
-                    [&changedMeanwhile] { changedMeanwhile = true; });
+        const QMetaObject::Connection watch = connect(
+            &request_, &Request::changed, this, [&changedMeanwhile] { changedMeanwhile = true; });
         const bool discard = context_.prompts.askOkCancel(kDiscardChanges, context_.messageCaption,
                                                           Prompts::Icon::Question);
         disconnect(watch);

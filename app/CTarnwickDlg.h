@@ -12,6 +12,7 @@
 #include "radio/RadioBatch.h"
 #include "radio/protocol/RadioDiscovery.h"
 #include "request/SerialRecord.h"
+#include "requestfile/RequestDocument.h"
 
 class QAction;
 class QCheckBox;
@@ -147,7 +148,9 @@ private:
     W* control(ControlId id) const;
 
     DialogContext context_;
-    std::unique_ptr<Request> request_;
+    RequestDocument document_;
+    // The document's request, which every handler edits.
+    Request& request_;
     std::unique_ptr<RequestListModel> model_;
     std::unique_ptr<RadioRead> radioRead_;
     QTimer* readTimer_;

@@ -6,9 +6,8 @@
 #include <cerrno>
 
 #include "files/FileDescriptor.h"
-#include "request/Request.h"
 #include "request/RequestMerge.h"
-#include "requestfile/RequestFileIo.h"
+#include "requestfile/RequestDocument.h"
 #include "seriallist/ListFile.h"
 #include "seriallist/ListImport.h"
 #include "tools/tarnwick-request/Commands.h"
@@ -28,14 +27,13 @@ ListFileRead ReadListOperand(const QString& operand) {
     return ReadListFrom(fd.get());
 }
 
-int Write(const Request& request, const QString& path) {
-    if (const FileError error = WriteRequestFile(path, BuildRequestFile(request.table()));
-        error != FileError::None) {
+int Write(RequestDocument& document, const QString& path) {
+    if (const FileError error = document.saveAs(path); error != FileError::None) {
         Print(stderr, FileErrorText(error, path) + QLatin1Char('\n'));
         return kExitWriteFailed;
     }
-    Print(stdout,
-          QStringLiteral("%1: %2 records written\n").arg(path, QString::number(request.count())));
+    Print(stdout, QStringLiteral("%1: %2 records written\n")
+                      .arg(path, QString::number(document.request().count())));
     return kExitOk;
 }
 
@@ -55,7 +53,7 @@ struct InputFaults {
 
 int RunCreate(const CommandLine& line) {
     if (!MayWrite(line)) return kExitOutputExists;
-    Request request;
+    RequestDocument document;
     InputFaults faults;
     for (const QString& operand : line.operands) {
         const QString name = InputName(operand);
@@ -65,7 +63,7 @@ int RunCreate(const CommandLine& line) {
             faults.unreadable = true;
             continue;
         }
-        const ImportReport report = ImportList(request, read.bytes);
+        const ImportReport report = ImportList(document.request(), read.bytes);
         if (report.tooLarge || report.headerFault) {
             Print(stderr, QStringLiteral("%1: %2\n").arg(name, ImportSummaryText(report)));
             faults.unreadable = true;
@@ -85,18 +83,19 @@ int RunCreate(const CommandLine& line) {
                            .arg(check.serial, RowWarningText(check.warning)));
         }
         // An empty list is most likely the wrong file, and would make an empty request.
-        const bool noSerials = !report.tooLarge && !report.headerFault && report.added == 0 && report.refused.empty();
+        const bool noSerials =
+            !report.tooLarge && !report.headerFault && report.added == 0 && report.refused.empty();
         if (noSerials)
             Print(stderr, QStringLiteral("%1: the list holds no serial numbers\n").arg(name));
         faults.refused = faults.refused || noSerials || !report.refused.empty();
     }
     if (faults.status() != kExitOk) return faults.status();
-    return Write(request, line.output);
+    return Write(document, line.output);
 }
 
 int RunMerge(const CommandLine& line) {
     if (!MayWrite(line)) return kExitOutputExists;
-    Request request;
+    RequestDocument document;
     InputFaults faults;
     int otherSlotsSet = 0;
     for (const QString& path : line.operands) {
@@ -105,7 +104,7 @@ int RunMerge(const CommandLine& line) {
             faults.unreadable = true;
             continue;
         }
-        const MergeReport report = MergeRequest(request, *table);
+        const MergeReport report = MergeRequest(document.request(), *table);
         otherSlotsSet += report.otherSlotsSet;
         for (const MergeReport::Dropped& dropped : report.dropped) {
             if (dropped.reason == Request::AddResult::Duplicate) {
@@ -123,7 +122,7 @@ int RunMerge(const CommandLine& line) {
                           .arg(otherSlotsSet));
     }
     if (faults.status() != kExitOk) return faults.status();
-    return Write(request, line.output);
+    return Write(document, line.output);
 }
 
 }  // namespace tarnwick::requesttool
