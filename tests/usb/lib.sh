@@ -107,6 +107,25 @@ plug() {
     while read -r device; do monitor "device_add $device"; done < <(disk_devices "$@")
 }
 
+# plug_until NAME FILE REGEX: plugs disk NAME in and waits until one more line of FILE (the
+# guest's) matches REGEX; notes how long that took in the case's timings.
+plug_until() {
+    local name=$1 file=$2 pattern=$3 before start
+    before=$(grep -cE -- "$pattern" "$RUN/$file")
+    start=$(date +%s.%N)
+    plug "$name"
+    if wait_for 120 more_lines "$file" "$pattern" "$before"; then
+        awk -v name="$name" -v start="$start" -v end="$(date +%s.%N)" \
+            'BEGIN { printf "%s: from plugged in to read: %.1f s\n", name, end - start }' >>"$RUN/timings"
+    else
+        fail "$name was plugged in, but $file never said /$pattern/ once more"
+    fi
+}
+
+more_lines() {
+    [ "$(grep -cE -- "$2" "$RUN/$1")" -gt "$3" ]
+}
+
 unplug() {
     monitor "device_del $1-usb"
 }
@@ -147,18 +166,34 @@ show() {
     sed 's/^/   err: /' "$RUN/$1.err"
 }
 
-# as_user GROUPS COMMAND...: runs COMMAND as nobody, with the supplementary groups given by name
-# (comma-separated; "" for none).
+# as_user GROUPS: the command that runs what follows it as nobody, with the supplementary groups
+# named (comma-separated; "" for none): run NAME $(as_user plugdev) PROGRAM...
 as_user() {
-    local groups=$1 gids=""
-    shift
-    local group
-    for group in ${groups//,/ }; do gids+="${gids:+,}$(getent group "$group" | cut -d: -f3)"; done
-    if [ -n "$gids" ]; then
-        setpriv --reuid=65534 --regid=65534 --groups="$gids" -- "$@"
-    else
-        setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"
-    fi
+    local gids="" group
+    for group in ${1//,/ }; do gids+="${gids:+,}$(getent group "$group" | cut -d: -f3)"; done
+    local groups=--clear-groups
+    [ -z "$gids" ] || groups=--groups=$gids
+    echo "setpriv --reuid=65534 --regid=65534 $groups --"
+}
+
+# uevent_socket PID [GROUPS]: the process holds a netlink socket of kernel device events
+# (protocol 15, NETLINK_KOBJECT_UEVENT), on the groups given if given (00000002: udev's, the
+# events udev has handled).
+uevent_socket() {
+    local sockets
+    sockets=$(find "/proc/$1/fd" -lname 'socket:*' -printf '%l\n' 2>/dev/null | tr -dc '0-9\n')
+    [ -n "$sockets" ] && awk -v sockets="$sockets" -v groups="${2:-}" '
+        BEGIN { n = split(sockets, list, "\n"); for (i = 1; i <= n; i++) mine[list[i]] = 1 }
+        $2 == 15 && (groups == "" || $4 == groups) && ($10 in mine) { found = 1 }
+        END { exit !found }' /proc/net/netlink
+}
+
+# stop PID NAME: ends a program started in the background with SIGTERM, and notes its status.
+stop() {
+    kill -TERM "$1"
+    wait "$1"
+    echo $? >"$RUN/$2.status"
+    show "$2"
 }
 
 # The udev of Debian's udev package, with its rules and ours as installed, as on a desktop: the

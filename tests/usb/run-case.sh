@@ -24,9 +24,10 @@ if [ ! -e "$GUEST/ready" ] && ! "$rig/prepare-guest.sh" "$GUEST"; then
     skip "the guest's kernel and udev could not be fetched (make test-usb does it as root)"
 fi
 
-# The build installed, as a package would install it, but under a prefix of its own.
-PREFIX=$build/usb/prefix
-(
+# The build installed, as a package would install it, but under a prefix of its own; or, with
+# USB_PREFIX, an installation made before.
+PREFIX=${USB_PREFIX:-$build/usb/prefix}
+[ -n "${USB_PREFIX:-}" ] || (
     flock 9
     cmake --install "$build" --prefix "$PREFIX" >"$build/usb/install.log"
 ) 9>"$build/usb/.install.lock" || {
@@ -38,6 +39,7 @@ PREFIX=$build/usb/prefix
 RUN=$build/usb/run/$name
 rm -rf "$RUN"
 mkdir -p "$RUN"
+RIG=$rig
 EMULATOR=$build/bin/radio-emulator
 emulators=()
 qemu_pid=""
@@ -100,6 +102,7 @@ qemu_pid=""
 [ -e "$RUN/guest-status" ] || fail "QEMU ended before the guest finished: $(cat "$RUN/qemu.err")"
 echo "The guest ran for $(($(date +%s) - started)) s."
 cat "$RUN/guest.log" 2>/dev/null
+[ ! -e "$RUN/timings" ] || cat "$RUN/timings"
 status=$(cat "$RUN/guest-status" 2>/dev/null)
 [ -z "$status" ] || [ "$status" = 0 ] || fail "the guest part exited with $status"
 if [ -s "$RUN/failures" ]; then
