@@ -16,13 +16,12 @@ fail() {
 }
 
 # Polls until the command succeeds, every 0.1 s for at most SECONDS; false when it never did.
+# Timed by the clock: in the guest each try may take a while.
 wait_for() {
-    local seconds=$1
+    local deadline=$((SECONDS + $1))
     shift
-    local tries=$((seconds * 10))
     until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
+        [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.1
     done
 }
@@ -219,9 +218,15 @@ usb_disks() {
     done
 }
 
+attached_disks_there() {
+    [ "$(usb_disks | wc -l)" -ge "$ATTACHED" ]
+}
+
 guest_main() {
     mkdir -p "$HOME"
     echo "guest: up after $(cut -d' ' -f1 /proc/uptime) s"
+    # USB devices are found after the boot has gone on.
+    wait_for 60 attached_disks_there || fail "the guest sees $(usb_disks | wc -l) of $ATTACHED disks"
     guest_part
     echo "guest: done after $(cut -d' ' -f1 /proc/uptime) s"
 }

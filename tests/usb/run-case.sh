@@ -55,20 +55,21 @@ finish() {
 }
 trap finish EXIT
 
+declare -F setup >/dev/null && setup
+attached=$(printf '%s\n' "${qemu_devices[@]}" | grep -c '^if=none')
+
 cat >"$RUN/guest-main.sh" <<MAIN
 # Run by the guest's init: the case's guest part, then the guest powers off.
 export RUN=/tmp/case RIG=$rig GUEST=$GUEST PREFIX=$PREFIX BIN=$build/bin
-export HOME=/tmp/home PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8
+export HOME=/tmp/home PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8 ATTACHED=$attached
 source "\$RIG/lib.sh"
 source "$case_file"
 guest_main >"\$RUN/guest.log" 2>&1
 echo \$? >"\$RUN/guest-status"
 sync
 echo o >/proc/sysrq-trigger
-sleep 60
+sleep 60 2>/dev/null
 MAIN
-
-declare -F setup >/dev/null && setup
 
 mkfifo "$RUN/monitor.in" "$RUN/monitor.out"
 started=$(date +%s)

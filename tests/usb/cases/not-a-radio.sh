@@ -26,4 +26,5 @@ guest_part() {
     run member-read $(as_user plugdev) "$PREFIX/bin/tarnwick-request" read
     expect_status member-read 0
     expect_match member-read.out $'^TOLVEK\tUSER-0001$'
+    expect_no_match member-read.err 'permission denied'
 }
