@@ -3,19 +3,24 @@
 # fetched with `apt-get download` and unpacked, never installed: the kernel of linux-image-amd64
 # (DIR/vmlinuz), an initramfs of busybox-static and the modules that reach the host's root over 9p
 # and drive USB disks (DIR/initramfs.gz), and systemd-udevd with its rules (DIR/udev). DIR/ready
-# marks a finished guest. Fetching needs apt's package lists; as root it updates them if need be.
+# marks a guest made by this very script: a changed script makes it anew. Fetching needs apt's
+# package lists; as root it updates them if need be.
 set -euo pipefail
 
 guest=$(realpath -m "$1")
-[ -e "$guest/ready" ] && exit 0
+made_by=$(sha256sum "$0" | cut -d' ' -f1)
+ready() {
+    [ "$(sed -n 2p "$guest/ready" 2>/dev/null)" = "$made_by" ]
+}
+ready && exit 0
 mkdir -p "$guest"
 exec 9>"$guest/.lock"
 flock 9
-[ -e "$guest/ready" ] && exit 0
+ready && exit 0
 
 # What the guest's init loads, with what modules.dep says they need: 9p over virtio for the root,
-# the xHCI controller, USB mass storage and SCSI disks.
-modules=(virtio_pci 9pnet_virtio 9p xhci-pci usb-storage sd_mod)
+# overlay for a writable /tmp over it, the xHCI controller, USB mass storage and SCSI disks.
+modules=(virtio_pci 9pnet_virtio 9p overlay xhci-pci usb-storage sd_mod)
 
 work=$(mktemp -d "$guest/.work.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -57,8 +62,9 @@ for file in $(printf '%s\n' "${needed[@]}" | sort -u); do
 done
 cat >initramfs/init <<INIT
 #!/bin/busybox sh
-# Loads the modules, mounts the host's root (read-only) and the case's folder, and hands over to
-# the case's guest-main.sh.
+# Loads the modules, mounts the host's root (read-only) with /tmp writable over it (the host's
+# files there still seen: a build may be under /tmp) and the case's folder at /tmp/case, and hands
+# over to the case's guest-main.sh.
 /bin/busybox --install -s /bin
 mkdir -p /proc /sys /dev /root
 mount -t proc proc /proc
@@ -67,9 +73,11 @@ mount -t devtmpfs devtmpfs /dev
 for module in ${modules[*]}; do modprobe \$module || echo "init: cannot load \$module"; done
 options=trans=virtio,version=9p2000.L,msize=512000
 mount -t 9p -o ro,cache=loose,\$options hostroot /root
-mount -t tmpfs -o mode=1777 tmpfs /root/tmp
 mount -t tmpfs -o mode=0755 tmpfs /root/run
-mkdir /root/tmp/case
+mkdir -p /root/run/tmp/upper /root/run/tmp/work
+chmod 1777 /root/run/tmp/upper
+mount -t overlay -o lowerdir=/root/tmp,upperdir=/root/run/tmp/upper,workdir=/root/run/tmp/work overlay /root/tmp
+mkdir -p /root/tmp/case
 mount -t 9p -o \$options case /root/tmp/case
 for fs in proc sys dev; do mount --move /\$fs /root/\$fs; done
 exec switch_root /root /bin/bash /tmp/case/guest-main.sh
@@ -86,5 +94,5 @@ cp -r unpacked/lib/udev "$guest/udev/lib"
 cp "$busybox" "$guest/busybox"
 cp "unpacked/boot/vmlinuz-$version" "$guest/vmlinuz"
 mv initramfs.gz "$guest/initramfs.gz"
-echo "$version" >"$guest/ready"
+printf '%s\n%s\n' "$version" "$made_by" >"$guest/ready"
 echo "prepare-guest: the guest runs Linux $version"

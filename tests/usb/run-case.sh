@@ -20,7 +20,7 @@ skip() {
 command -v qemu-system-x86_64 >/dev/null ||
     skip "qemu-system-x86_64 is not installed (make test-usb installs qemu-system-x86 as root)"
 GUEST=$build/usb/guest
-if [ ! -e "$GUEST/ready" ] && ! "$rig/prepare-guest.sh" "$GUEST"; then
+if ! "$rig/prepare-guest.sh" "$GUEST"; then
     skip "the guest's kernel and udev could not be fetched (make test-usb does it as root)"
 fi
 
