@@ -1,5 +1,5 @@
 # A radio whose USB disk reports removable = 0 is still a radio: found, read, watched, and given
-# by the udev rule to the group plugdev.
+# by the udev rule to the group plugdev and the seat.
 
 setup() {
     radio r1 --serial FIXED-0001
@@ -21,6 +21,9 @@ guest_part() {
     expect_match radios.out $'^/dev/sda\tradio$'
     stat -c '%G %a' /dev/sda >"$RUN/owner"
     expect_match owner '^plugdev 660$'
+    # The seat's user gets it through the uaccess tag (logind acts on it; there is none here).
+    udevadm info --query=property --name=/dev/sda >"$RUN/properties"
+    expect_match properties '^TAGS=.*:uaccess:'
     run user-read $(as_user plugdev) "$PREFIX/bin/tarnwick-request" read --device /dev/sda
     expect_status user-read 0
     expect_match user-read.out $'^TOLVEK\tFIXED-0001$'
