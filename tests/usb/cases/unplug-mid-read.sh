@@ -8,7 +8,7 @@ setup() {
 
 # The read has begun once its first command is in the command mailbox (sector 33).
 command_written() {
-    [ "$(dd if="$RUN/r1.img" bs=512 skip=33 count=1 2>/dev/null | head -c 4)" = RLNK ]
+    [ "$(dd if="$RUN/r1.img" bs=512 skip=33 count=1 2>/dev/null | head -c 4 | tr -d '\000')" = RLNK ]
 }
 
 host_part() {
