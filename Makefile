@@ -1,5 +1,5 @@
 # The user's entry points. Each one installs what is missing first.
-.PHONY: deps build run test package screenshot bench test-asan fuzz format clean
+.PHONY: deps build run test test-usb package screenshot bench test-asan fuzz format clean
 
 FUZZ_SECONDS ?= 60
 
@@ -15,6 +15,13 @@ run: build
 
 test: build
 	ctest --preset default
+
+# The radio cases on a real Linux USB stack, each in a QEMU guest (tests/usb/). The first time, as
+# root, installs QEMU and fetches the guest's kernel and udev; without root the cases are skipped.
+test-usb: build
+	@tests/usb/install-deps.sh
+	@tests/usb/prepare-guest.sh build/default/usb/guest || [ "$$(id -u)" -ne 0 ]
+	ctest --preset usb
 
 # The Debian package of the default build: build/default/tarnwick_VERSION_ARCH.deb.
 package: build

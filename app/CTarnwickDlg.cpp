@@ -606,8 +606,8 @@ void CTarnwickDlg::readAllRadios() {
                 readAllLines_.push_back(
                     RadioReadLineOf({verdict.path, RadioOutcome::End::NotOpened}, std::nullopt));
                 break;
-            case DiskVerdict::Reason::NotRemovableUsb:
             case DiskVerdict::Reason::NoDescriptor:
+            case DiskVerdict::Reason::SectorSize:
             case DiskVerdict::Reason::CannotOpen:
                 break;  // a USB stick, or a disk that is no radio
         }

@@ -66,8 +66,8 @@ void RadioWatchWindow::onDiskAppeared(const QString& disk) {
         case DiskVerdict::Reason::Busy:
             addRow(RadioReadLineOf({verdict.path, RadioOutcome::End::NotOpened}, std::nullopt));
             return;
-        case DiskVerdict::Reason::NotRemovableUsb:
         case DiskVerdict::Reason::NoDescriptor:
+        case DiskVerdict::Reason::SectorSize:
         case DiskVerdict::Reason::CannotOpen:
             return;  // a USB stick, or a disk that is no radio
     }

@@ -15,11 +15,9 @@ constexpr char kSystemBlock[] = "/sys/block";
 // Present while udev runs: without it no event would ever come.
 constexpr char kUdevControl[] = "/run/udev/control";
 
-std::set<std::string> RemovableUsbDisks(const DiskPlaces& places) {
-    std::set<std::string> disks;
-    for (const UsbDisk& disk : FindUsbDisks(places.sysfsBlock, places.devFolder))
-        if (disk.removable) disks.insert(disk.path);
-    return disks;
+std::set<std::string> UsbDisks(const DiskPlaces& places) {
+    const std::vector<std::string> disks = FindUsbDisks(places.sysfsBlock, places.devFolder);
+    return {disks.begin(), disks.end()};
 }
 
 }  // namespace
@@ -61,7 +59,7 @@ DiskWatch::DiskWatch(DiskPlaces places, QObject* parent)
 DiskWatch::~DiskWatch() = default;
 
 void DiskWatch::start() {
-    disks_ = RemovableUsbDisks(places_);
+    disks_ = UsbDisks(places_);
     if (places_.sysfsBlock == kSystemBlock) monitor_ = Monitor::Make();
     if (!monitor_) {
         poll_.start();
@@ -83,7 +81,7 @@ void DiskWatch::stop() {
 }
 
 void DiskWatch::rescan() {
-    std::set<std::string> now = RemovableUsbDisks(places_);
+    std::set<std::string> now = UsbDisks(places_);
     std::set<std::string> gone;
     std::ranges::set_difference(disks_, now, std::inserter(gone, gone.end()));
     std::set<std::string> come;

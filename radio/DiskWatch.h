@@ -12,7 +12,7 @@ class QSocketNotifier;
 
 namespace tarnwick {
 
-// Tells of removable USB disks, the disks a radio may be, as they come and go. Hears the kernel's
+// Tells of USB disks, the disks a radio may be, as they come and go. Hears the kernel's
 // device events through udev where a monitor can be had (the system's own sysfs tree and a running
 // udev); elsewhere (containers, a stand-in tree) it looks at the tree twice a second, and only
 // while it watches. Both ways look at the disks through the same discovery (FindUsbDisks).

@@ -1,7 +1,6 @@
 #include "radio/LinkWorker.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -110,8 +109,9 @@ bool LinkWorker::writeCommand(std::unique_lock<std::mutex>& lock) {
     commandQueued_ = false;
     lock.unlock();
     const bool written = device_.write(kCommandLba, command);
+    // The read ends as disconnected, which says it to the user; this is for whoever looks closer.
     if (!written) {
-        qCWarning(lcRadio, "writing the command to the radio failed: %s", std::strerror(errno));
+        qCDebug(lcRadio, "writing the command to the radio failed: %s", device_.failure().c_str());
     }
     lock.lock();
     return written;
@@ -123,7 +123,7 @@ bool LinkWorker::pollReply(std::unique_lock<std::mutex>& lock) {
     Sector sector{};
     const bool read = device_.read(kReplyLba, sector);
     if (!read) {
-        qCWarning(lcRadio, "reading the radio's reply failed: %s", std::strerror(errno));
+        qCDebug(lcRadio, "reading the radio's reply failed: %s", device_.failure().c_str());
     }
     const std::optional<Envelope> envelope = read ? DecodeEnvelope(sector) : std::nullopt;
     lock.lock();

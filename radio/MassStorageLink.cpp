@@ -46,7 +46,7 @@ MassStorageLink::~MassStorageLink() = default;
 
 void MassStorageLink::Enum_MassStorage_Dev() {
     candidates_ = devicePath_.empty() ? FindUsbDisks(places_.sysfsBlock, places_.devFolder)
-                                      : std::vector<UsbDisk>{{devicePath_, true}};
+                                      : std::vector{devicePath_};
 }
 
 std::int32_t MassStorageLink::Open_MassStorage_Dev() {
@@ -64,19 +64,15 @@ std::int32_t MassStorageLink::Open_MassStorage_Dev() {
     // (a block device opens exclusively).
     earlier.clear();
     std::vector<DiskVerdict> verdicts;
-    for (const UsbDisk& disk : candidates_) {
-        if (!disk.removable) {
-            verdicts.push_back({disk.path, DiskVerdict::Reason::NotRemovableUsb});
-            continue;
-        }
-        auto started = start(disk.path);
+    for (const std::string& disk : candidates_) {
+        auto started = start(disk);
         if (auto* verdict = std::get_if<DiskVerdict>(&started)) {
             verdicts.push_back(std::move(*verdict));
             continue;
         }
         const std::lock_guard lock(mutex_);
         worker_ = std::move(std::get<std::unique_ptr<LinkWorker>>(started));
-        openedPath_ = disk.path;
+        openedPath_ = disk;
         lastHandle_ = lastHandle_ == std::numeric_limits<std::int32_t>::max() ? 1 : lastHandle_ + 1;
         handle_ = lastHandle_;
         notFoundReasons_.clear();

@@ -15,8 +15,8 @@ namespace tarnwick {
 class LinkWorker;
 
 // The radio link over the radio's USB mass-storage disk (or an image file standing in for it).
-// devicePath, when not empty, names the one disk or image to use; otherwise the removable USB
-// disks listed in places.sysfsBlock are tried. Only a disk whose descriptor sector marks it as a
+// devicePath, when not empty, names the one disk or image to use; otherwise the USB disks listed
+// in places.sysfsBlock are tried. Only a disk whose descriptor sector marks it as a
 // radio is ever opened for writing. Enum and Open may run on another thread than the other
 // operations (one at a time); they alone wait for the disk.
 class MassStorageLink : public RadioLink {
@@ -41,7 +41,7 @@ private:
 
     std::string devicePath_;
     DiskPlaces places_;
-    std::vector<UsbDisk> candidates_;  // Enum's and Open's alone
+    std::vector<std::string> candidates_;  // Enum's and Open's alone
     // Guards the members below; never held while the disk is read or written.
     mutable std::mutex mutex_;
     std::unique_ptr<LinkWorker> worker_;

@@ -1,9 +1,12 @@
 #include "radio/RadioBatch.h"
 
+#include <QByteArray>
 #include <atomic>
+#include <span>
 #include <utility>
 
 #include "radio/LinkOpener.h"
+#include "radio/RadioLog.h"
 #include "radio/RadioRead.h"
 
 namespace tarnwick {
@@ -13,6 +16,30 @@ constexpr int kTickMs = 10;
 // How often a running read asks whether its radio is still there: a tenth of a second.
 constexpr int kPresenceTicks = 10;
 constexpr std::int64_t kOpening = std::int64_t{RadioLink::kNoLink} - 1;
+
+// How a read ended, for the radio log: the radio's bytes percent-encoded, as they need be no text.
+QByteArray Told(const RadioOutcome& outcome) {
+    const QByteArray model = QByteArray::fromStdString(outcome.model).toPercentEncoding();
+    switch (outcome.end) {
+        case RadioOutcome::End::SerialRead: {
+            const std::span<const std::uint8_t> serial = outcome.serial->bytes();
+            return "serial " +
+                   QByteArray(reinterpret_cast<const char*>(serial.data()),
+                              static_cast<qsizetype>(serial.size()))
+                       .toPercentEncoding() +
+                   " of a " + model;
+        }
+        case RadioOutcome::End::NotAccepted:
+            return "model not accepted: " + model;
+        case RadioOutcome::End::NoAnswer:
+            return "no answer";
+        case RadioOutcome::End::Disconnected:
+            return "disconnected";
+        case RadioOutcome::End::NotOpened:
+            return "not opened";
+    }
+    return {};
+}
 
 RadioOutcome::End EndOf(RadioRead::Result::End end) {
     switch (end) {
@@ -94,7 +121,10 @@ std::vector<RadioOutcome> RadioBatch::tick() {
     }
     if (reads_.empty()) timer_.stop();
     // Told once the reads are walked: a receiver may start new ones.
-    for (const RadioOutcome& outcome : outcomes) Q_EMIT ended(outcome);
+    for (const RadioOutcome& outcome : outcomes) {
+        qCDebug(lcRadio, "%s: the read ended: %s", outcome.disk.c_str(), Told(outcome).constData());
+        Q_EMIT ended(outcome);
+    }
     if (reads_.empty() && !outcomes.empty()) Q_EMIT finished();
     return outcomes;
 }

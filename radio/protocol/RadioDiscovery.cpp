@@ -10,15 +10,10 @@
 
 #include "radio/protocol/LinkSectors.h"
 #include "radio/protocol/SectorDevice.h"
+#include "radio/protocol/UdevVerdict.h"
 
 namespace tarnwick {
 namespace {
-
-bool IsRemovable(const std::filesystem::path& disk) {
-    std::ifstream file(disk / "removable");
-    char flag = 0;
-    return file.get(flag) && flag == '1';
-}
 
 bool IsOnUsb(const std::filesystem::path& disk) {
     std::error_code error;
@@ -40,8 +35,6 @@ std::string Describe(const DiskVerdict& verdict) {
     switch (verdict.reason) {
         case DiskVerdict::Reason::Radio:
             return verdict.path + ": a radio";
-        case DiskVerdict::Reason::NotRemovableUsb:
-            return verdict.path + ": not a removable USB disk";
         case DiskVerdict::Reason::PermissionDenied:
             return verdict.path +
                    ": permission denied. The udev rule 70-tarnwick-radio.rules gives a radio to "
@@ -55,6 +48,10 @@ std::string Describe(const DiskVerdict& verdict) {
                               ": unmount it, and keep automounters away from the radio");
         case DiskVerdict::Reason::NoDescriptor:
             return verdict.path + ": no radio descriptor: it is not a radio";
+        case DiskVerdict::Reason::SectorSize:
+            return verdict.path + ": its logical sectors are " +
+                   std::to_string(verdict.sectorSize) + " bytes; the radio link uses " +
+                   std::to_string(kSectorSize) + "-byte sectors, so it cannot be read as a radio";
         case DiskVerdict::Reason::CannotOpen:
             return verdict.path + ": cannot be opened: " + std::strerror(verdict.error);
     }
@@ -63,32 +60,39 @@ std::string Describe(const DiskVerdict& verdict) {
 
 }  // namespace
 
-std::vector<UsbDisk> FindUsbDisks(const std::filesystem::path& sysfsRoot,
-                                  const std::filesystem::path& devFolder) {
-    std::vector<UsbDisk> disks;
+std::vector<std::string> FindUsbDisks(const std::filesystem::path& sysfsRoot,
+                                      const std::filesystem::path& devFolder) {
+    std::vector<std::string> disks;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(sysfsRoot, error);
          !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        if (IsOnUsb(entry->path())) {
-            disks.push_back(
-                {(devFolder / entry->path().filename()).string(), IsRemovable(entry->path())});
-        }
+        if (IsOnUsb(entry->path()))
+            disks.push_back((devFolder / entry->path().filename()).string());
     }
-    std::sort(disks.begin(), disks.end(),
-              [](const UsbDisk& a, const UsbDisk& b) { return a.path < b.path; });
+    std::sort(disks.begin(), disks.end());
     return disks;
 }
 
 DiskVerdict CheckRadioDescriptor(const std::string& path) {
     std::optional<SectorDevice> device = SectorDevice::Open(path, SectorDevice::Access::ReadOnly);
-    if (!device) return OpenFailure(path, errno);
+    if (!device) {
+        DiskVerdict verdict = OpenFailure(path, errno);
+        // udev, which opens every disk, has looked for the descriptor already: a disk it found to
+        // be none is no permission problem of a radio.
+        if (verdict.reason == DiskVerdict::Reason::PermissionDenied &&
+            UdevVerdictOf(path) == UdevVerdict::NotRadio) {
+            return {path, DiskVerdict::Reason::NoDescriptor};
+        }
+        return verdict;
+    }
+    // A 512-byte transfer on such a disk fails, descriptor or not.
+    if (const int sectorSize = device->logicalSectorSize();
+        sectorSize > 0 && sectorSize != static_cast<int>(kSectorSize)) {
+        return {path, DiskVerdict::Reason::SectorSize, 0, {}, sectorSize};
+    }
     Sector descriptor{};
     const bool radio = device->read(kDescriptorLba, descriptor) && IsDescriptor(descriptor);
     return {path, radio ? DiskVerdict::Reason::Radio : DiskVerdict::Reason::NoDescriptor};
-}
-
-bool HasRadioDescriptor(const std::string& path) {
-    return CheckRadioDescriptor(path).reason == DiskVerdict::Reason::Radio;
 }
 
 DiskVerdict OpenFailure(const std::string& path, int error) {
@@ -133,11 +137,8 @@ std::vector<DiskVerdict> LookAtDisks(const std::vector<std::string>& devices,
             verdicts.push_back(LookAtDisk(device, places.mountTable));
         return verdicts;
     }
-    for (const UsbDisk& disk : FindUsbDisks(places.sysfsBlock, places.devFolder)) {
-        verdicts.push_back(disk.removable
-                               ? LookAtDisk(disk.path, places.mountTable)
-                               : DiskVerdict{disk.path, DiskVerdict::Reason::NotRemovableUsb});
-    }
+    for (const std::string& disk : FindUsbDisks(places.sysfsBlock, places.devFolder))
+        verdicts.push_back(LookAtDisk(disk, places.mountTable));
     return verdicts;
 }
 
@@ -145,14 +146,15 @@ std::string VerdictText(const DiskVerdict& verdict) {
     switch (verdict.reason) {
         case DiskVerdict::Reason::Radio:
             return "radio";
-        case DiskVerdict::Reason::NotRemovableUsb:
-            return "not removable";
         case DiskVerdict::Reason::PermissionDenied:
             return "permission denied";
         case DiskVerdict::Reason::Busy:
             return verdict.mountPoint.empty() ? "busy" : "busy: mounted on " + verdict.mountPoint;
         case DiskVerdict::Reason::NoDescriptor:
             return "no radio descriptor";
+        case DiskVerdict::Reason::SectorSize:
+            return std::to_string(verdict.sectorSize) + "-byte sectors, not " +
+                   std::to_string(kSectorSize);
         case DiskVerdict::Reason::CannotOpen:
             return std::string("cannot be opened: ") + std::strerror(verdict.error);
     }

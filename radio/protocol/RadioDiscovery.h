@@ -14,37 +14,33 @@ struct DiskPlaces {
     std::string mountTable = "/proc/self/mounts";
 };
 
-// A disk on USB, by its device path.
-struct UsbDisk {
-    std::string path;
-    bool removable = false;
-};
-
-// The disks on USB listed under sysfsRoot (normally /sys/block), removable or not, in name order,
-// each named in devFolder: the disks a radio on the programming cable may be.
-std::vector<UsbDisk> FindUsbDisks(const std::filesystem::path& sysfsRoot,
-                                  const std::filesystem::path& devFolder = "/dev");
+// The disks on USB listed under sysfsRoot (normally /sys/block), in name order, each by its path
+// in devFolder: the disks a radio on the programming cable may be. Whether a disk calls itself
+// removable does not count: many USB devices say they are not, radios among them.
+std::vector<std::string> FindUsbDisks(const std::filesystem::path& sysfsRoot,
+                                      const std::filesystem::path& devFolder = "/dev");
 
 // What a look at one disk found: a radio, or why it cannot be used as one.
 struct DiskVerdict {
     enum class Reason {
         Radio,
-        NotRemovableUsb,
-        PermissionDenied,
-        Busy,  // held by another program, or mounted
-        NoDescriptor,
-        CannotOpen,  // for any other reason: error
+        PermissionDenied,  // a radio, or a disk that may be one, that the user may not open
+        Busy,              // held by another program, or mounted
+        NoDescriptor,      // not a radio, as its descriptor sector or udev's look at it says
+        SectorSize,        // its logical sectors are not the radio link's 512 bytes
+        CannotOpen,        // for any other reason: error
     };
     std::string path;
     Reason reason = Reason::Radio;
     int error = 0;                // the errno of CannotOpen
     std::string mountPoint = {};  // where a Busy disk is mounted, when it is
+    int sectorSize = 0;           // the logical sector size of SectorSize
 };
 
 // Reads the descriptor sector of the disk or image at path, opening it read-only, so a disk that
-// is no radio is never opened for writing.
+// is no radio is never opened for writing. A disk the user may not open is told from a radio by
+// udev's verdict where udev has given one (see UdevVerdict.h).
 DiskVerdict CheckRadioDescriptor(const std::string& path);
-bool HasRadioDescriptor(const std::string& path);
 
 // A look at the disk or image at path, read-only: a radio that is not mounted, or why it cannot
 // be used as one.

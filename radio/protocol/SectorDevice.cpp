@@ -1,6 +1,8 @@
 #include "radio/protocol/SectorDevice.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,6 +72,9 @@ SectorDevice::SectorDevice(int fd, bool regularFile,
 SectorDevice::SectorDevice(SectorDevice&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       regularFile_(other.regularFile_),
+      error_(other.error_),
+      done_(other.done_),
+      writing_(other.writing_),
       buffer_(std::move(other.buffer_)) {}
 
 SectorDevice& SectorDevice::operator=(SectorDevice&& other) noexcept {
@@ -77,6 +82,9 @@ SectorDevice& SectorDevice::operator=(SectorDevice&& other) noexcept {
         close();
         fd_ = std::exchange(other.fd_, -1);
         regularFile_ = other.regularFile_;
+        error_ = other.error_;
+        done_ = other.done_;
+        writing_ = other.writing_;
         buffer_ = std::move(other.buffer_);
     }
     return *this;
@@ -105,9 +113,9 @@ bool SectorDevice::write(std::uint64_t lba, const Sector& sector) {
     // its end would grow it into a disk that never was a radio. (A cut that lands between this
     // check and the write cannot be caught for a plain file.)
     struct stat status {};
-    if (regularFile_ && (::fstat(fd_, &status) != 0 ||
-                         static_cast<std::uint64_t>(status.st_size) < (lba + 1) * kSectorSize)) {
-        return false;
+    if (regularFile_ && ::fstat(fd_, &status) != 0) return failed(true, errno, 0);
+    if (regularFile_ && static_cast<std::uint64_t>(status.st_size) < (lba + 1) * kSectorSize) {
+        return failed(true, 0, 0);
     }
     std::memcpy(buffer_.get(), sector.data(), kSectorSize);
     return transfer(lba, true);
@@ -121,10 +129,30 @@ bool SectorDevice::transfer(std::uint64_t lba, bool writing) {
         if (done == static_cast<ssize_t>(kSectorSize)) {
             return true;
         }
-        if (done >= 0 || (errno != EINTR && !(errno == EINVAL && dropDirectIo()))) {
-            return false;
+        if (done >= 0) return failed(writing, 0, done);
+        if (errno != EINTR && !(errno == EINVAL && dropDirectIo())) {
+            return failed(writing, errno, 0);
         }
     }
+}
+
+bool SectorDevice::failed(bool writing, int error, std::int64_t done) {
+    writing_ = writing;
+    error_ = error;
+    done_ = done;
+    return false;
+}
+
+std::string SectorDevice::failure() const {
+    if (error_ != 0) return std::strerror(error_);
+    return std::string(writing_ ? "short write: " : "short read: ") + std::to_string(done_) +
+           " of " + std::to_string(kSectorSize) + " bytes";
+}
+
+int SectorDevice::logicalSectorSize() const {
+    if (regularFile_) return static_cast<int>(kSectorSize);
+    int size = 0;
+    return ::ioctl(fd_, BLKSSZGET, &size) == 0 ? size : 0;
 }
 
 // An image file's filesystem may accept O_DIRECT at open yet refuse 512-byte transfers; such a

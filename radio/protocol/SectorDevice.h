@@ -31,9 +31,14 @@ public:
     SectorDevice& operator=(const SectorDevice&) = delete;
     ~SectorDevice();
 
-    // False on any I/O error or short transfer.
+    // False on any I/O error or short transfer; failure() then says which.
     bool read(std::uint64_t lba, Sector& sector);
     bool write(std::uint64_t lba, const Sector& sector);
+    // Why the last read or write failed: the system's error, or that the transfer came up short.
+    std::string failure() const;
+    // The size of a block device's logical sectors (its I/O is in whole ones); an image file's are
+    // the link's 512 bytes. 0 when the device does not say.
+    int logicalSectorSize() const;
     // Lets go of the disk; later reads and writes fail.
     void close();
 
@@ -44,10 +49,15 @@ private:
 
     SectorDevice(int fd, bool regularFile, std::unique_ptr<std::uint8_t, FreeBuffer> buffer);
     bool transfer(std::uint64_t lba, bool writing);
+    // Notes why a transfer failed (error 0: it moved only done bytes); returns false.
+    bool failed(bool writing, int error, std::int64_t done);
     bool dropDirectIo();
 
     int fd_ = -1;
     bool regularFile_ = false;
+    int error_ = 0;          // the errno of the last failed transfer; 0 when it came up short
+    std::int64_t done_ = 0;  // the bytes the last short transfer did move
+    bool writing_ = false;   // the last failed transfer was a write
     std::unique_ptr<std::uint8_t, FreeBuffer> buffer_;  // one sector, aligned for O_DIRECT
 };
 

@@ -96,12 +96,13 @@ TEST(RequestToolRadiosTest, ListsTheDisksAndReadsEveryRadioAtOnce) {
 
     const ProcessRun radios = Tool(QStringList{"radios"} + tree.places());
     EXPECT_EQ(radios.exitCode, 0) << radios;
-    EXPECT_EQ(radios.out,
-              QStringList({tree.device("sda") + "\tnot removable", tree.device("sdb") + "\tradio",
-                           tree.device("sdc") + "\tradio", tree.device("sdd") + "\tradio",
-                           tree.device("sde") + "\tradio", tree.device("sdf") + "\tradio",
-                           tree.device("sdg") + "\tno radio descriptor", ""})
-                  .join('\n'))
+    EXPECT_EQ(
+        radios.out,
+        QStringList({tree.device("sda") + "\tno radio descriptor", tree.device("sdb") + "\tradio",
+                     tree.device("sdc") + "\tradio", tree.device("sdd") + "\tradio",
+                     tree.device("sde") + "\tradio", tree.device("sdf") + "\tradio",
+                     tree.device("sdg") + "\tno radio descriptor", ""})
+            .join('\n'))
         << radios;
 
     // RA-2 is in the request already: its radio is read, printed and refused as a duplicate.

@@ -242,17 +242,18 @@ void RadioReadDialogTest::noRadioSaysWhyForEachDisk() {
     expectNoRadio(none, "No USB disk was found.");
 
     FakeDisks disks;
-    disks.addDisk("sda", false, RadioImage());
+    disks.addDisk("sda", false, Bytes(kImageSectors * kSectorSize));  // a USB hard disk
     disks.addDisk("sdb", true, Bytes(kImageSectors * kSectorSize));
     disks.addDisk("sdc", true, RadioImage());
     disks.mount(disks.device("sdc1"), "/media/ann/RADIO");
     disks.addDisk("sdd", true, {});
-    expectNoRadio(disks,
-                  disks.device("sda") + ": not a removable USB disk.\n" + disks.device("sdb") +
-                      ": no radio descriptor: it is not a radio.\n" + disks.device("sdc") +
-                      ": busy or mounted on /media/ann/RADIO: unmount it, and keep "
-                      "automounters away from the radio.\n" +
-                      disks.device("sdd") + ": cannot be opened: No such file or directory.");
+    expectNoRadio(disks, disks.device("sda") + ": no radio descriptor: it is not a radio.\n" +
+                             disks.device("sdb") + ": no radio descriptor: it is not a radio.\n" +
+                             disks.device("sdc") +
+                             ": busy or mounted on /media/ann/RADIO: unmount it, and keep "
+                             "automounters away from the radio.\n" +
+                             disks.device("sdd") +
+                             ": cannot be opened: No such file or directory.");
 }
 
 void RadioReadDialogTest::noRadioForLackOfPermissionNamesTheUdevRule() {

@@ -30,6 +30,11 @@ public:
         const QMutexLocker lock(&mutex_);
         return lines_;
     }
+    // The lines written as warnings or worse: those shown without debug logging asked for.
+    QStringList warnings() const {
+        const QMutexLocker lock(&mutex_);
+        return warnings_;
+    }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -37,6 +42,7 @@ private:
         if (capture != nullptr && capture->category_ == context.category) {
             const QMutexLocker lock(&capture->mutex_);
             capture->lines_.append(text);
+            if (type != QtDebugMsg && type != QtInfoMsg) capture->warnings_.append(text);
             return;
         }
         if (capture != nullptr && capture->previous_ != nullptr)
@@ -48,6 +54,7 @@ private:
     QtMessageHandler previous_ = nullptr;
     mutable QMutex mutex_;
     QStringList lines_;
+    QStringList warnings_;
 };
 
 }  // namespace tarnwick::test

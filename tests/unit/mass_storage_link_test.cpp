@@ -13,6 +13,7 @@
 
 #include "radio/MassStorageLink.h"
 #include "support/LinkImage.h"
+#include "support/LogCapture.h"
 #include "support/WaitUntil.h"
 
 namespace tarnwick {
@@ -243,7 +244,10 @@ TEST_F(MassStorageLinkTest, RefusesFramesThatDoNotFitAnEnvelope) {
     EXPECT_EQ(link.WriteMassStorage(handle, longest.data(), kMaxEnvelopeFrame), kMaxEnvelopeFrame);
 }
 
+// The read that follows ends as disconnected, which tells the user: the failed transfer itself is
+// only for debug logging, and a short one is named as such (errno says nothing about it).
 TEST_F(MassStorageLinkTest, ADiskThatFailsEndsInNoReplyAndNoHang) {
+    const test::LogCapture log("tarnwick.radio");
     MassStorageLink link(radio(0));
     const std::int32_t handle = open(link);
     ASSERT_EQ(link.WriteMassStorage(handle, kQuery.data(), 9), 9);
@@ -257,6 +261,13 @@ TEST_F(MassStorageLinkTest, ADiskThatFailsEndsInNoReplyAndNoHang) {
     EXPECT_TRUE(staysQuiet(link, handle));
     // Nothing was written into what is no longer a radio.
     EXPECT_EQ(std::filesystem::file_size(image_), 0U);
+    EXPECT_EQ(log.warnings(), QStringList());
+    EXPECT_FALSE(log.lines().isEmpty());
+    for (const QString& line : log.lines()) {
+        EXPECT_TRUE(line.endsWith("failed: short read: 0 of 512 bytes") ||
+                    line.endsWith("failed: short write: 0 of 512 bytes"))
+            << line.toStdString();
+    }
 
     // Now the path names a fifo: opening it again must neither block nor succeed.
     std::filesystem::remove(image_);

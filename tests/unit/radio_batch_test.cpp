@@ -125,10 +125,12 @@ TEST(DiskWatchTest, TellsOfDisksAsTheyComeAndGo) {
     EXPECT_EQ(appeared.size(), 0);  // there at the start
 
     disks.addDisk("sdc", true, test::Bytes(4096));
-    disks.addDisk("sdd", false, test::Bytes(4096));  // a USB hard disk is never a radio
+    // A disk that says it is not removable may be a radio all the same: its descriptor decides.
+    disks.addDisk("sdd", false, test::Bytes(4096));
     watch.rescan();
-    ASSERT_EQ(appeared.size(), 1);
+    ASSERT_EQ(appeared.size(), 2);
     EXPECT_EQ(appeared[0][0].toString(), disks.device("sdc"));
+    EXPECT_EQ(appeared[1][0].toString(), disks.device("sdd"));
 
     disks.removeDisk("sdb");
     disks.addDisk("sdb", true, test::Bytes(4096));
@@ -139,7 +141,7 @@ TEST(DiskWatchTest, TellsOfDisksAsTheyComeAndGo) {
     EXPECT_EQ(disappeared[0][0].toString(), disks.device("sdc"));
     disks.addDisk("sdc", true, test::Bytes(4096));
     watch.rescan();
-    EXPECT_EQ(appeared.size(), 2);
+    EXPECT_EQ(appeared.size(), 3);
 }
 
 }  // namespace

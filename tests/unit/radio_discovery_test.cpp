@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "radio/protocol/RadioDiscovery.h"
+#include "support/FakeDisks.h"
 #include "support/LinkImage.h"
 
 namespace tarnwick {
@@ -32,7 +33,7 @@ protected:
 
 // A sysfs tree laid out as the kernel does: /sys/block/<name> and each disk's "device" link
 // leading to the device behind it, on USB or elsewhere.
-TEST_F(RadioDiscoveryTest, FindsTheDisksOnUsbAndWhetherTheyAreRemovable) {
+TEST_F(RadioDiscoveryTest, FindsTheDisksOnUsbWhateverTheirRemovableFlag) {
     const fs::path usbDevice =
         "devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0";
     const fs::path ataDevice = "devices/pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0";
@@ -52,12 +53,9 @@ TEST_F(RadioDiscoveryTest, FindsTheDisksOnUsbAndWhetherTheyAreRemovable) {
     makeDisk(root() / usbDisk / "block/sdf", "1", "../../../7:0:0:0");
     fs::create_directory_symlink(".." / usbDisk / "block/sdf", block / "sdf");
 
-    std::vector<std::pair<std::string, bool>> found;
-    for (const UsbDisk& disk : FindUsbDisks(block)) found.emplace_back(disk.path, disk.removable);
-    EXPECT_EQ(found, (std::vector<std::pair<std::string, bool>>{
-                         {"/dev/sdb", true}, {"/dev/sdd", false}, {"/dev/sdf", true}}));
+    EXPECT_EQ(FindUsbDisks(block), (std::vector<std::string>{"/dev/sdb", "/dev/sdd", "/dev/sdf"}));
     ASSERT_FALSE(FindUsbDisks(block, root() / "dev").empty());
-    EXPECT_EQ(FindUsbDisks(block, root() / "dev").front().path, (root() / "dev/sdb").string());
+    EXPECT_EQ(FindUsbDisks(block, root() / "dev").front(), (root() / "dev/sdb").string());
 }
 
 TEST_F(RadioDiscoveryTest, FindsNothingUnderAMissingRoot) {
@@ -90,10 +88,27 @@ TEST_F(RadioDiscoveryTest, FindsWhereADiskOrItsPartitionIsMounted) {
     EXPECT_EQ(FindMountPoint("/dev/sdb", root() / "absent"), "");
 }
 
+// The descriptor decides what a radio is, whatever the disk's removable flag; any other disk is
+// only looked at.
+TEST_F(RadioDiscoveryTest, FindsRadiosOnFixedAndRemovableDisksAlike) {
+    test::FakeDisks disks;
+    disks.addDisk("sda", false, test::RadioImage());
+    disks.addDisk("sdb", true, test::RadioImage());
+    disks.addDisk("sdc", false, test::Bytes(test::kImageSectors * kSectorSize));
+    std::vector<std::pair<std::string, DiskVerdict::Reason>> verdicts;
+    for (const DiskVerdict& verdict : LookAtDisks({}, disks.places()))
+        verdicts.emplace_back(verdict.path, verdict.reason);
+    const auto device = [&](const char* name) { return disks.device(name).toStdString(); };
+    EXPECT_EQ(verdicts, (std::vector<std::pair<std::string, DiskVerdict::Reason>>{
+                            {device("sda"), DiskVerdict::Reason::Radio},
+                            {device("sdb"), DiskVerdict::Reason::Radio},
+                            {device("sdc"), DiskVerdict::Reason::NoDescriptor}}));
+}
+
 TEST_F(RadioDiscoveryTest, RecognisesARadioByItsDescriptorOnly) {
     const std::string radio = root() / "radio.img";
     test::WriteBytes(radio, test::RadioImage());
-    EXPECT_TRUE(HasRadioDescriptor(radio));
+    EXPECT_EQ(CheckRadioDescriptor(radio).reason, DiskVerdict::Reason::Radio);
 
     const std::string blank = root() / "blank.img";
     test::WriteBytes(blank, test::Bytes(test::kImageSectors * kSectorSize));
@@ -105,7 +120,7 @@ TEST_F(RadioDiscoveryTest, RecognisesARadioByItsDescriptorOnly) {
     for (const std::string& path :
          {blank, shortImage, fifo, root().string(), (root() / "absent").string()}) {
         SCOPED_TRACE(path);
-        EXPECT_FALSE(HasRadioDescriptor(path));
+        EXPECT_NE(CheckRadioDescriptor(path).reason, DiskVerdict::Reason::Radio);
     }
 }
 

@@ -71,10 +71,9 @@ bool IsRadio(const DiskVerdict& verdict) {
 }
 
 // A disk that may well be a radio but cannot be used is worth telling; a disk that is plainly
-// none (a fixed disk, a stick without the descriptor) is not.
+// none (a stick without the descriptor) is not.
 bool WorthTelling(const DiskVerdict& verdict) {
-    return verdict.reason != DiskVerdict::Reason::NotRemovableUsb &&
-           verdict.reason != DiskVerdict::Reason::NoDescriptor;
+    return verdict.reason != DiskVerdict::Reason::NoDescriptor;
 }
 
 // The request file named by --add: the request it holds, written back after each serial added.
