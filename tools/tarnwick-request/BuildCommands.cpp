@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "files/FileDescriptor.h"
+#include "request/AddResultText.h"
 #include "request/Request.h"
 #include "request/RequestMerge.h"
 #include "requestfile/RequestFileIo.h"
@@ -85,7 +86,8 @@ int RunCreate(const CommandLine& line) {
                            .arg(check.serial, RowWarningText(check.warning)));
         }
         // An empty list is most likely the wrong file, and would make an empty request.
-        const bool noSerials = !report.tooLarge && !report.headerFault && report.added == 0 && report.refused.empty();
+        const bool noSerials =
+            !report.tooLarge && !report.headerFault && report.added == 0 && report.refused.empty();
         if (noSerials)
             Print(stderr, QStringLiteral("%1: the list holds no serial numbers\n").arg(name));
         faults.refused = faults.refused || noSerials || !report.refused.empty();
@@ -110,9 +112,9 @@ int RunMerge(const CommandLine& line) {
         for (const MergeReport::Dropped& dropped : report.dropped) {
             if (dropped.reason == Request::AddResult::Duplicate) {
                 ReportLine(path, dropped.record,
-                           QStringLiteral("duplicate serial number, dropped"));
+                           AddResultText(dropped.reason) + QStringLiteral(", dropped"));
             } else {
-                ReportLine(path, dropped.record, RowRefusalText(RowRefusalOf(dropped.reason)));
+                ReportLine(path, dropped.record, AddResultText(dropped.reason));
                 faults.refused = true;
             }
         }
