@@ -81,6 +81,9 @@ TEST(RadioBatchTest, EachRadioEndsOnItsOwnAndNoneHoldsUpTheOthers) {
         EXPECT_EQ(links.made[disk].closed, std::vector{ScriptedLink::kHandle}) << disk;
     // A disk read to its end may be read again (the radio was plugged in anew).
     EXPECT_TRUE(batch.read("a"));
+    // Ended before the scripted links go: a batch that goes lets go of a read under way without
+    // waiting for it.
+    EXPECT_EQ(RunToTheEnd(batch, ticks).size(), 1u);
 }
 
 // A link's end that waits until the test lets it go, as a mass-storage link's does while its worker
