@@ -85,9 +85,9 @@ int CTarnwickApp::run(char* programPath, const CommandLine& commandLine) {
     places.sysfsBlock = radioPath("sysfs", places.sysfsBlock);
     places.devFolder = radioPath("dev", places.devFolder);
     MassStorageLink radioLink(device, places);
-    CTarnwickDlg dialog(
-        DialogContext{prompts, radioLink, language.languageFile, DialogFont(language.font), caption,
-                      device.empty() ? std::vector<std::string>{} : std::vector{device}, places});
+    CTarnwickDlg dialog(DialogContext{
+        prompts, radioLink, language.languageFile, DialogFont(language.font), caption,
+        RadioSources{device.empty() ? std::vector<std::string>{} : std::vector{device}, places}});
     prompts.setOwner(&dialog);
 
     OutsideFileOpener opener(dialog, instance);

@@ -37,8 +37,8 @@
 #include "app/core/WindowFit.h"
 #include "files/FileName.h"
 #include "radio/LinkOpener.h"
-#include "radio/MassStorageLink.h"
 #include "radio/RadioRead.h"
+#include "radioimport/RadioImport.h"
 #include "request/FeatureSelection.h"
 #include "request/Request.h"
 #include "request/RequestListModel.h"
@@ -128,16 +128,6 @@ CTarnwickDlg::CTarnwickDlg(DialogContext context, QWidget* parent)
       radioRead_(std::make_unique<RadioRead>(context_.radioLink)),
       readTimer_(new QTimer(this)),
       linkOpener_(std::make_unique<LinkOpener>(context_.radioLink)) {
-    if (!context_.makeRadioLink) {
-        context_.makeRadioLink = [places = context_.diskPlaces](const std::string& disk) {
-            return std::make_unique<MassStorageLink>(disk, places);
-        };
-    }
-    readAll_ = std::make_unique<RadioBatch>(context_.makeRadioLink);
-    connect(readAll_.get(), &RadioBatch::ended, this, [this](const RadioOutcome& outcome) {
-        readAllLines_.push_back(takeBatchRadio(outcome));
-    });
-    connect(readAll_.get(), &RadioBatch::finished, this, &CTarnwickDlg::onAllRadiosRead);
     // The desktop's icon where its theme has it, so the window matches the menu entry.
     setWindowIcon(
         QIcon::fromTheme(QStringLiteral(TARNWICK_APP_ID), QIcon(QStringLiteral(":/tarnwick.xpm"))));
@@ -584,51 +574,23 @@ void CTarnwickDlg::takeRadioSerial(const RadioSerial& serial) {
     }
 }
 
-RadioReadLine CTarnwickDlg::takeBatchRadio(const RadioOutcome& outcome) {
-    // The radio's bytes are taken as they come, by the same rules as a single read.
-    const std::optional<Request::AddResult> added =
-        outcome.serial ? std::optional(request_.add(outcome.serial->bytes())) : std::nullopt;
-    return RadioReadLineOf(outcome, added);
-}
-
 void CTarnwickDlg::readAllRadios() {
-    if (!readAll_->idle()) return;
-    const std::vector<DiskVerdict> verdicts =
-        LookAtDisks(context_.radioDevices, context_.diskPlaces);
-    readAllLines_.clear();
-    for (const DiskVerdict& verdict : verdicts) {
-        switch (verdict.reason) {
-            case DiskVerdict::Reason::Radio:
-                readAll_->read(verdict.path);
-                break;
-            case DiskVerdict::Reason::PermissionDenied:
-            case DiskVerdict::Reason::Busy:
-                readAllLines_.push_back(
-                    RadioReadLineOf({verdict.path, RadioOutcome::End::NotOpened}, std::nullopt));
-                break;
-            case DiskVerdict::Reason::NoDescriptor:
-            case DiskVerdict::Reason::SectorSize:
-            case DiskVerdict::Reason::CannotOpen:
-                break;  // a USB stick, or a disk that is no radio
-        }
+    if (!readAll_) {
+        readAll_ = std::make_unique<RadioImport>(&request_, context_.radios);
+        connect(readAll_.get(), &RadioImport::finished, this, &CTarnwickDlg::onAllRadiosRead);
     }
-    if (!readAll_->idle()) return;
-    if (readAllLines_.empty()) {
-        context_.prompts.messageWithDetails(languageText("MessageBox", "M010"), kLanguageBoxCaption,
-                                            Prompts::Icon::Exclamation,
-                                            QString::fromLocal8Bit(DescribeNoRadio(verdicts)));
-        return;
-    }
-    onAllRadiosRead();
+    readAll_->readAll();
 }
 
-void CTarnwickDlg::onAllRadiosRead() {
-    const bool allAdded = std::ranges::all_of(readAllLines_, [](const RadioReadLine& line) {
-        return line.result == RadioReadLine::Result::Added;
-    });
-    context_.prompts.message(RadioReadSummaryText(std::exchange(readAllLines_, {})),
-                             context_.messageCaption,
-                             allAdded ? Prompts::Icon::Information : Prompts::Icon::Exclamation);
+void CTarnwickDlg::onAllRadiosRead(const RadioImportReport& report) {
+    if (!report.radioFound()) {
+        return context_.prompts.messageWithDetails(
+            languageText("MessageBox", "M010"), kLanguageBoxCaption, Prompts::Icon::Exclamation,
+            QString::fromLocal8Bit(DescribeNoRadio(report.disks)));
+    }
+    context_.prompts.message(
+        RadioImportSummaryText(report), context_.messageCaption,
+        report.allAdded() ? Prompts::Icon::Information : Prompts::Icon::Exclamation);
 }
 
 void CTarnwickDlg::setWatchingRadios(bool watching) {
@@ -638,9 +600,8 @@ void CTarnwickDlg::setWatchingRadios(bool watching) {
         return;
     }
     if (watchWindow_) return watchWindow_->raise();
-    watchWindow_ = new RadioWatchWindow(
-        context_.diskPlaces, context_.makeRadioLink,
-        [this](const RadioOutcome& outcome) { return takeBatchRadio(outcome); }, this);
+    watchWindow_ =
+        new RadioWatchWindow(std::make_unique<RadioImport>(&request_, context_.radios), this);
     connect(watchWindow_, &RadioWatchWindow::stopped, this, [this] {
         watchWindow_ = nullptr;
         watchAction_->setChecked(false);

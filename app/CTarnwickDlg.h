@@ -8,9 +8,7 @@
 #include <optional>
 
 #include "app/ControlIds.h"
-#include "app/core/RadioReadReport.h"
-#include "radio/RadioBatch.h"
-#include "radio/protocol/RadioDiscovery.h"
+#include "radioimport/RadioSources.h"
 #include "request/SerialRecord.h"
 #include "requestfile/RequestDocument.h"
 
@@ -24,6 +22,7 @@ namespace tarnwick {
 
 class LinkOpener;
 class Prompts;
+class RadioImport;
 class RadioLink;
 class RadioRead;
 class RadioSerial;
@@ -32,6 +31,7 @@ class RequestListModel;
 class RequestListView;
 class RadioWatchWindow;
 class RequestTable;
+struct RadioImportReport;
 enum class FileError;
 
 // What the main dialog needs from the program around it.
@@ -41,11 +41,9 @@ struct DialogContext {
     QString languageFile;       // empty when no language is chosen
     std::optional<QFont> font;  // the process font; the default GUI font when unset
     QString messageCaption;     // caption of the fixed messages: the executable's name
-    // Where many radios are looked for, and how a link to one is made: the disk named in the
-    // settings, else every removable USB disk under the places.
-    std::vector<std::string> radioDevices = {};
-    DiskPlaces diskPlaces = {};
-    RadioBatch::LinkFactory makeRadioLink = {};
+    // Where many radios are read from: the disk named in the settings, else every removable USB
+    // disk under the places.
+    RadioSources radios = {};
 };
 
 // The main dialog: the request list, the feature boxes, the input of serial numbers, the request
@@ -139,9 +137,7 @@ private:
     void enableInputs();
     void onLinkOpened(std::int32_t handle);
     void takeRadioSerial(const RadioSerial& serial);
-    // Hands a radio of a batch to the request, as a read does, without a box.
-    RadioReadLine takeBatchRadio(const RadioOutcome& outcome);
-    void onAllRadiosRead();
+    void onAllRadiosRead(const RadioImportReport& report);
     void setReadEnabled(bool enabled);
 
     template <typename W = QWidget>
@@ -163,8 +159,8 @@ private:
     QLineEdit* serialEdit_ = nullptr;
     QLineEdit* confirmEdit_ = nullptr;
     QCheckBox* featureBoxes_[3] = {};
-    std::unique_ptr<RadioBatch> readAll_;
-    std::vector<RadioReadLine> readAllLines_;
+    // Made on the first read of all radios.
+    std::unique_ptr<RadioImport> readAll_;
     QAction* watchAction_ = nullptr;
     RadioWatchWindow* watchWindow_ = nullptr;
     // Last, so an open under way has ended before anything it reports to is gone.

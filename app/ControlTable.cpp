@@ -1,5 +1,6 @@
 #include "app/ControlTable.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tarnwick {
@@ -88,6 +89,11 @@ constexpr std::array kControls{
 
 std::span<const ControlTemplate> MainDialogControls() {
     return kControls;
+}
+
+QString ControlText(ControlId id) {
+    const auto* entry = std::ranges::find(kControls, id, &ControlTemplate::id);
+    return entry == kControls.end() ? QString() : QString::fromUtf16(entry->text);
 }
 
 QString ControlObjectName(ControlId id) {

@@ -1,6 +1,8 @@
 #include "app/RadioWatchWindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -8,10 +10,17 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include "app/ControlTable.h"
+#include "radioimport/RadioImport.h"
+
 namespace tarnwick {
 namespace {
 
 enum Column { TimeColumn, DiskColumn, ModelColumn, SerialColumn, ResultColumn, ColumnCount };
+
+// Labelled as the main dialog labels its feature boxes.
+constexpr ControlId kFeatureLabelIds[kFeatureCount] = {IDC_FEATURE1_LABEL, IDC_FEATURE2_LABEL,
+                                                       IDC_FEATURE3_LABEL};
 
 QString AddedText(int added) {
     return added == 1 ? QStringLiteral("1 radio added")
@@ -20,17 +29,21 @@ QString AddedText(int added) {
 
 }  // namespace
 
-RadioWatchWindow::RadioWatchWindow(DiskPlaces places, RadioBatch::LinkFactory makeLink, Take take,
-                                   QWidget* parent)
+RadioWatchWindow::RadioWatchWindow(std::unique_ptr<RadioImport> radios, QWidget* parent)
     : QWidget(parent, Qt::Tool),
-      mountTable_(places.mountTable),
-      watch_(std::move(places)),
-      batch_(std::move(makeLink)),
-      take_(std::move(take)),
+      radios_(std::move(radios)),
       table_(new QTableWidget(0, ColumnCount, this)),
       count_(new QLabel(AddedText(0), this)) {
     setWindowTitle(QStringLiteral("Reading radios as they are connected"));
     setAttribute(Qt::WA_DeleteOnClose);
+    auto* features = new QGroupBox(QStringLiteral("Features for the radios read here"), this);
+    auto* featureRow = new QHBoxLayout(features);
+    for (std::size_t n = 0; n < kFeatureCount; ++n) {
+        featureBoxes_[n] = new QCheckBox(ControlText(kFeatureLabelIds[n]), features);
+        connect(featureBoxes_[n], &QCheckBox::toggled, this, &RadioWatchWindow::onFeatureBox);
+        featureRow->addWidget(featureBoxes_[n]);
+    }
+    featureRow->addStretch();
     table_->setHorizontalHeaderLabels({QStringLiteral("Time"), QStringLiteral("Disk"),
                                        QStringLiteral("Model"), QStringLiteral("Serial number"),
                                        QStringLiteral("Result")});
@@ -42,51 +55,41 @@ RadioWatchWindow::RadioWatchWindow(DiskPlaces places, RadioBatch::LinkFactory ma
     stop->setObjectName(QStringLiteral("stop"));
     connect(stop, &QPushButton::clicked, this, &QWidget::close);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(features);
     layout->addWidget(table_);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(count_);
     bottom->addStretch();
     bottom->addWidget(stop);
     layout->addLayout(bottom);
-    resize(560, 300);
+    resize(560, 340);
 
-    connect(&watch_, &DiskWatch::appeared, this, &RadioWatchWindow::onDiskAppeared);
-    connect(&batch_, &RadioBatch::ended, this,
-            [this](const RadioOutcome& outcome) { addRow(take_(outcome)); });
-    watch_.start();
+    connect(radios_.get(), &RadioImport::radioEnded, this, &RadioWatchWindow::addRow);
+    radios_->watch();
 }
 
-void RadioWatchWindow::onDiskAppeared(const QString& disk) {
-    const DiskVerdict verdict = LookAtDisk(disk.toStdString(), mountTable_);
-    switch (verdict.reason) {
-        case DiskVerdict::Reason::Radio:
-            batch_.read(verdict.path);
-            return;
-        case DiskVerdict::Reason::PermissionDenied:
-        case DiskVerdict::Reason::Busy:
-            addRow(RadioReadLineOf({verdict.path, RadioOutcome::End::NotOpened}, std::nullopt));
-            return;
-        case DiskVerdict::Reason::NoDescriptor:
-        case DiskVerdict::Reason::SectorSize:
-        case DiskVerdict::Reason::CannotOpen:
-            return;  // a USB stick, or a disk that is no radio
-    }
+RadioWatchWindow::~RadioWatchWindow() = default;
+
+void RadioWatchWindow::onFeatureBox() {
+    std::array<bool, kFeatureCount> checked{};
+    for (std::size_t n = 0; n < kFeatureCount; ++n) checked[n] = featureBoxes_[n]->isChecked();
+    radios_->setFeatures(checked);
 }
 
-void RadioWatchWindow::addRow(const RadioReadLine& line) {
+void RadioWatchWindow::addRow(const RadioEnd& end) {
+    const RadioEndText shown = TextOf(end);
     const int row = table_->rowCount();
     table_->insertRow(row);
     const QString cells[ColumnCount] = {QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
-                                        line.disk, line.model, line.serial,
-                                        RadioResultText(line.result)};
+                                        shown.disk, shown.model, shown.serial, shown.result};
     for (int column = 0; column < ColumnCount; ++column)
         table_->setItem(row, column, new QTableWidgetItem(cells[column]));
     table_->scrollToBottom();
-    if (line.result == RadioReadLine::Result::Added) count_->setText(AddedText(++added_));
+    if (end.added()) count_->setText(AddedText(++added_));
 }
 
 void RadioWatchWindow::closeEvent(QCloseEvent* event) {
-    watch_.stop();
+    radios_->stopWatching();
     Q_EMIT stopped();
     QWidget::closeEvent(event);
 }

@@ -1,33 +1,33 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
-#include <string>
+#include <memory>
 
-#include "app/core/RadioReadReport.h"
-#include "radio/DiskWatch.h"
-#include "radio/RadioBatch.h"
+#include "request/FeatureSelection.h"
 
+class QCheckBox;
 class QLabel;
 class QTableWidget;
 
 namespace tarnwick {
 
-// A small window beside the main one that reads each radio as it is plugged in, once: a row for
-// each radio seen (time, disk, model, serial, result), how many were added, and Stop. Nothing in
-// it is modal, so typing and Read in the main window go on meanwhile. Closing it stops watching.
+class RadioImport;
+struct RadioEnd;
+
+// A small window beside the main one that reads each radio as it is plugged in, once: the
+// features to ask for each radio it adds, a row for each radio seen (time, disk, model, serial,
+// result), how many were added, and Stop. Nothing in it is modal, so typing and Read in the main
+// window go on meanwhile. Closing it stops watching.
 class RadioWatchWindow : public QWidget {
     Q_OBJECT
 public:
-    // Hands a radio that was read to the request, and says what became of it.
-    using Take = std::function<RadioReadLine(const RadioOutcome&)>;
-
-    RadioWatchWindow(DiskPlaces places, RadioBatch::LinkFactory makeLink, Take take,
-                     QWidget* parent = nullptr);
+    // Watches with radios until the window is closed.
+    explicit RadioWatchWindow(std::unique_ptr<RadioImport> radios, QWidget* parent = nullptr);
+    ~RadioWatchWindow() override;
 
     int added() const { return added_; }
     // Shows what became of a radio: the window's own reads come here.
-    void addRow(const RadioReadLine& line);
+    void addRow(const RadioEnd& end);
 
 Q_SIGNALS:
     // Watching has ended: Stop, or the window was closed.
@@ -37,12 +37,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void onDiskAppeared(const QString& disk);
+    void onFeatureBox();
 
-    std::string mountTable_;
-    DiskWatch watch_;
-    RadioBatch batch_;
-    Take take_;
+    std::unique_ptr<RadioImport> radios_;
+    QCheckBox* featureBoxes_[kFeatureCount] = {};
     QTableWidget* table_;
     QLabel* count_;
     int added_ = 0;

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <atomic>
 #include <span>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "radio/LinkOpener.h"
@@ -53,6 +55,17 @@ RadioOutcome::End EndOf(RadioRead::Result::End end) {
     return RadioOutcome::End::NoAnswer;
 }
 
+// Lets go of owned on a thread of its own: letting go of a link joins its worker thread, which may
+// be in the middle of a sector read on a disk that hangs, and the batch's thread is a window's.
+template <typename T>
+void LetGoElsewhere(std::unique_ptr<T> owned) {
+    try {
+        std::thread([owned = std::move(owned)]() mutable { owned.reset(); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: owned went with the thread that never started, here.
+    }
+}
+
 }  // namespace
 
 struct RadioBatch::Read {
@@ -77,7 +90,9 @@ RadioBatch::RadioBatch(LinkFactory makeLink, Clock clock, QObject* parent)
     connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
 }
 
-RadioBatch::~RadioBatch() = default;
+RadioBatch::~RadioBatch() {
+    for (std::unique_ptr<Read>& read : reads_) LetGoElsewhere(std::move(read));
+}
 
 bool RadioBatch::read(const std::string& disk) {
     if (reading(disk)) return false;
@@ -116,6 +131,7 @@ std::vector<RadioOutcome> RadioBatch::tick() {
             ++it;
             continue;
         }
+        LetGoElsewhere(std::move(*it));
         it = reads_.erase(it);
         outcomes.push_back(*outcome);
     }

@@ -42,7 +42,8 @@ public:
     enum class Clock { Own, Caller };
 
     explicit RadioBatch(LinkFactory makeLink, Clock clock = Clock::Own, QObject* parent = nullptr);
-    // Lets go of every radio; an open under way is waited for.
+    // Lets go of every radio, as of each whose read has ended, on a thread of its own: nothing
+    // here waits for a disk, not even for an open under way.
     ~RadioBatch() override;
 
     // Starts reading the radio on disk; false, starting nothing, while one is read there already.

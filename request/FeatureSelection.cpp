@@ -58,13 +58,17 @@ SerialRecord WithFeatureSlots(const SerialRecord& stored, const FeatureSlots& sl
     return ScrambleRecord(plain);
 }
 
-SerialRecord WithFeatures(const SerialRecord& stored,
-                          const std::array<bool, kFeatureCount>& checked) {
+FeatureSlots FeaturesAskedFor(const std::array<bool, kFeatureCount>& checked) {
     FeatureSlots slots = kNoFeatures;
     for (std::size_t n = 0; n < kFeatureCount; ++n) {
         if (checked[n]) slots[n] = FeatureAskedFor(n);
     }
-    return WithFeatureSlots(stored, slots);
+    return slots;
+}
+
+SerialRecord WithFeatures(const SerialRecord& stored,
+                          const std::array<bool, kFeatureCount>& checked) {
+    return WithFeatureSlots(stored, FeaturesAskedFor(checked));
 }
 
 }  // namespace tarnwick

@@ -43,8 +43,12 @@ bool OtherFeatureSlotsUnset(const SerialRecord& plain);
 // stays.
 SerialRecord WithFeatureSlots(const SerialRecord& stored, const FeatureSlots& slots);
 
-// The stored record with feature slot n asked for (0x40 + n) where checked[n], unset (0xFF)
-// otherwise; every other byte of the plain record stays.
+// Feature slots 0-2 with feature n asked for (0x40 + n) where checked[n], unset (0xFF) otherwise:
+// what ticking the feature boxes asks for.
+FeatureSlots FeaturesAskedFor(const std::array<bool, kFeatureCount>& checked);
+
+// The stored record with its feature slots 0-2 as FeaturesAskedFor(checked); every other byte of
+// the plain record stays.
 SerialRecord WithFeatures(const SerialRecord& stored,
                           const std::array<bool, kFeatureCount>& checked);
 

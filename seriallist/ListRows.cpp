@@ -6,6 +6,7 @@
 #include <array>
 #include <variant>
 
+#include "request/AddResultText.h"
 #include "request/RequestTable.h"
 #include "seriallist/Csv.h"
 #include "seriallist/ListFormat.h"
@@ -224,11 +225,11 @@ QString RowRefusalText(RowRefusal reason) {
         case RowRefusal::BadFeature:
             return QStringLiteral("a feature value other than yes, no, true, false, 1, 0 or 0xNN");
         case RowRefusal::Empty:
-            return QStringLiteral("empty serial number");
+            return AddResultText(Request::AddResult::Empty);
         case RowRefusal::Duplicate:
-            return QStringLiteral("duplicate serial number");
+            return AddResultText(Request::AddResult::Duplicate);
         case RowRefusal::Full:
-            return QStringLiteral("more than %1 records").arg(kRequestCapacity);
+            return AddResultText(Request::AddResult::Full);
     }
     return QStringLiteral("refused");
 }

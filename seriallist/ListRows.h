@@ -74,7 +74,8 @@ struct ListRows {
 // empty are passed over.
 ListRows ReadListRows(QByteArrayView list);
 
-// The reason in a few words, for a line of a report: "duplicate serial number".
+// The reason in a few words, for a line of a report: "holds a control or invisible character";
+// those of Request::add as it words them (request/AddResultText.h).
 QString RowRefusalText(RowRefusal reason);
 
 // The warning in a few words: "looks like a number in scientific notation".

@@ -1,6 +1,7 @@
 // tarnwick-request radios and read as a user runs them: emulated radios on the disks of a fake
 // sysfs tree, read all at once, added to a request file, and watched for as they are plugged in.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QProcess>
 #include <QStringList>
@@ -8,16 +9,20 @@
 #include <QThread>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "radio/protocol/LinkSectors.h"
+#include "request/FeatureSelection.h"
 #include "request/Request.h"
 #include "requestfile/RequestFile.h"
+#include "requestfile/RequestFileIo.h"
 #include "support/EmulatorProcess.h"
 #include "support/FakeDisks.h"
 #include "support/FileBytes.h"
 #include "support/LinkImage.h"
+#include "support/RecordBytes.h"
 #include "support/RunProcess.h"
 #include "support/WaitUntil.h"
 
@@ -84,6 +89,13 @@ test::Bytes RequestOf(const std::vector<test::Bytes>& serials) {
     return test::Bytes(image.begin(), image.end());
 }
 
+// The feature slots 0-2 of each record of the request file at path, by its serial.
+std::map<std::string, FeatureSlots> FeaturesIn(const QString& path) {
+    const RequestFileRead read = ReadRequestFile(path);
+    EXPECT_EQ(read.outcome, RequestFileRead::Outcome::Accepted) << path.toStdString();
+    return test::FeaturesBySerial(read.table);
+}
+
 TEST(RequestToolRadiosTest, ListsTheDisksAndReadsEveryRadioAtOnce) {
     RadioTree tree;
     tree.plugDisk("sda", false);
@@ -105,7 +117,7 @@ TEST(RequestToolRadiosTest, ListsTheDisksAndReadsEveryRadioAtOnce) {
             .join('\n'))
         << radios;
 
-    // RA-2 is in the request already: its radio is read, printed and refused as a duplicate.
+    // RA-2 is in the request already: its radio is read, printed and refused as already there.
     const QString request = tree.file("dealer.sac");
     test::WriteBytes(request, RequestOf({BytesOf("RA-2")}));
     const ProcessRun read = Tool(QStringList{"read", "--add", request} + tree.places());
@@ -114,7 +126,7 @@ TEST(RequestToolRadiosTest, ListsTheDisksAndReadsEveryRadioAtOnce) {
               QStringList({"FELDRAN\tR\\x09\\x5C\\x01", "GARNEL\tRA-2", "TOLVEK\tRA-1"}))
         << read;
     EXPECT_EQ(SortedLines(read.err),
-              QStringList({tree.device("sdc") + ": duplicate serial number",
+              QStringList({tree.device("sdc") + ": already in the list",
                            tree.device("sdd") + ": model not accepted: VOXEN",
                            tree.device("sde") + ": did not answer"}))
         << read;
@@ -212,7 +224,9 @@ TEST(RequestToolRadiosTest, EndsWithTheStatusOfWhatItFound) {
 // The tool left running, its two outputs gathered as they come.
 class RunningTool {
 public:
-    explicit RunningTool(const QStringList& arguments) {
+    // ignoringSigint: started as a shell starts a background job, with SIGINT ignored.
+    explicit RunningTool(const QStringList& arguments, bool ignoringSigint = false) {
+        if (ignoringSigint) process_.setChildProcessModifier([] { ::signal(SIGINT, SIG_IGN); });
         process_.start(QStringLiteral(TARNWICK_REQUEST_BIN), arguments);
         EXPECT_TRUE(process_.waitForStarted());
     }
@@ -235,6 +249,8 @@ public:
             },
             std::chrono::seconds(10));
     }
+    void signal(int number) { ::kill(static_cast<pid_t>(process_.processId()), number); }
+    bool running() const { return process_.state() == QProcess::Running; }
     // Sends SIGTERM; the exit status, -1 when the tool does not end normally and in time.
     int terminate() {
         process_.terminate();
@@ -270,7 +286,7 @@ TEST(RequestToolRadiosTest, WatchReadsEachRadioPluggedInUntilSigterm) {
     QThread::msleep(kSeenGone.count());
     tree.plugRadio("sdc", {"--model", "GARNEL", "--serial", "W-2"});
     ASSERT_TRUE(tool.waitFor("GARNEL\tW-2\n", 2)) << tool.out().toStdString();
-    ASSERT_TRUE(tool.waitFor(tree.device("sdc") + ": duplicate serial number", 1, true))
+    ASSERT_TRUE(tool.waitFor(tree.device("sdc") + ": already in the list", 1, true))
         << tool.err().toStdString();
 
     // A silent radio unplugged while it is read ends only its own read.
@@ -283,6 +299,62 @@ TEST(RequestToolRadiosTest, WatchReadsEachRadioPluggedInUntilSigterm) {
     EXPECT_EQ(tool.terminate(), 0) << tool.err().toStdString();
     EXPECT_EQ(SortedLines(tool.out()), QStringList({"GARNEL\tW-2", "GARNEL\tW-2", "TOLVEK\tW-1"}));
     EXPECT_EQ(test::ReadBytes(request), RequestOf({BytesOf("W-1"), BytesOf("W-2")}));
+}
+
+TEST(RequestToolRadiosTest, GivesTheFeaturesAskedForToEachRadioItAdds) {
+    RadioTree tree;
+    tree.plugRadio("sdb", {"--serial", "F-1"});
+    tree.plugRadio("sdc", {"--serial", "KEPT"});
+    // KEPT is in the request already, with Roaming asked for.
+    const QString request = tree.file("features.sac");
+    const FeatureSlots kept = {kFeatureUnset, kFeatureUnset, FeatureAskedFor(2)};
+    {
+        Request holding;
+        holding.add(BytesOf("KEPT"), kept);
+        const RequestImage image = BuildRequestFile(holding.table());
+        test::WriteBytes(request, image);
+    }
+    const QStringList features = {"--features", "quorin_plus,dmra_arc4"};
+
+    // An unknown name reads nothing.
+    const ProcessRun unknown = Tool(
+        QStringList{"read", "--add", request, "--features", "dmra_arc4,turbo"} + tree.places());
+    EXPECT_EQ(unknown.exitCode, 64) << unknown;
+    EXPECT_TRUE(unknown.err.contains("turbo")) << unknown;
+    EXPECT_EQ(unknown.out, "") << unknown;
+
+    const ProcessRun read = Tool(QStringList{"read", "--add", request} + features + tree.places());
+    EXPECT_EQ(read.exitCode, 0) << read;
+    EXPECT_EQ(read.err, tree.device("sdc") + ": already in the list\n") << read;
+    const FeatureSlots asked = {FeatureAskedFor(0), FeatureAskedFor(1), kFeatureUnset};
+    EXPECT_EQ(FeaturesIn(request),
+              (std::map<std::string, FeatureSlots>{{"F-1", asked}, {"KEPT", kept}}));
+
+    // So does the watch, for each radio plugged in.
+    RunningTool watch(QStringList{"read", "--watch", "--add", request, "--features", "roaming"} +
+                      tree.places());
+    ASSERT_TRUE(watch.waitFor("TOLVEK\tKEPT\n")) << watch.err().toStdString();
+    tree.plugRadio("sdd", {"--serial", "F-2"});
+    ASSERT_TRUE(watch.waitFor("TOLVEK\tF-2\n")) << watch.err().toStdString();
+    EXPECT_EQ(watch.terminate(), 0) << watch.err().toStdString();
+    EXPECT_EQ(FeaturesIn(request),
+              (std::map<std::string, FeatureSlots>{
+                  {"F-1", asked},
+                  {"KEPT", kept},
+                  {"F-2", {kFeatureUnset, kFeatureUnset, FeatureAskedFor(2)}}}));
+}
+
+TEST(RequestToolRadiosTest, WatchKeepsAnInheritedIgnoreOfSigintAndEndsOnSigterm) {
+    RadioTree tree;
+    tree.plugRadio("sdb", {"--serial", "BG-1"});
+    RunningTool tool(QStringList{"read", "--watch"} + tree.places(), true);
+    ASSERT_TRUE(tool.waitFor("TOLVEK\tBG-1\n")) << tool.err().toStdString();
+    // The Ctrl+C of the terminal a background job was started from is not for it.
+    tool.signal(SIGINT);
+    tree.plugRadio("sdc", {"--serial", "BG-2"});
+    EXPECT_TRUE(tool.waitFor("TOLVEK\tBG-2\n")) << tool.err().toStdString();
+    EXPECT_TRUE(tool.running());
+    EXPECT_EQ(tool.terminate(), 0) << tool.err().toStdString();
 }
 
 }  // namespace

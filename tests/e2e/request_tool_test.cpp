@@ -10,12 +10,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <utility>
 #include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "request/Request.h"
 #include "requestfile/RequestFile.h"
@@ -157,7 +157,7 @@ TEST(RequestToolTest, EachCommandEndsWithItsExitStatus) {
          {"create", "-o", "o%1.sac", "b%1.csv"},
          1,
          "",
-         "b%1.csv:2: duplicate serial number\n"},
+         "b%1.csv:2: already in the list\n"},
         {"create names its output as given",
          {"create", "-o", "o%1.sac", "-"},
          0,
@@ -211,9 +211,9 @@ TEST(RequestToolTest, EachCommandEndsWithItsExitStatus) {
          {"create", "-o", "new.sac", "bad.csv", "two.csv", "-"},
          1,
          "",
-         "bad.csv:2: duplicate serial number\n"
+         "bad.csv:2: already in the list\n"
          "bad.csv:4: a feature value other than yes, no, true, false, 1, 0 or 0xNN\n"
-         "stdin:1: duplicate serial number\n",
+         "stdin:1: already in the list\n",
          [](const QDir& d) { EXPECT_FALSE(d.exists("new.sac")); },
          "SN-0001\n"},
         {"create over an existing file",
@@ -251,7 +251,7 @@ TEST(RequestToolTest, EachCommandEndsWithItsExitStatus) {
          {"merge", "-o", "merged.sac", "two.sac", "other.sac"},
          0,
          "merged.sac: 3 records written\n",
-         "other.sac:1: duplicate serial number, dropped\n",
+         "other.sac:1: already in the list, dropped\n",
          [](const QDir& d) {
              const RequestTable merged = Opened(d.filePath("merged.sac"));
              ASSERT_EQ(merged.count(), 3);

@@ -1,15 +1,34 @@
 // Many radios from the window: every connected radio read at once, and each radio read as it is
 // plugged in, against radio emulators on a stand-in disk tree.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QMap>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "app/RadioWatchWindow.h"
 #include "gui/support/DialogFixture.h"
+#include "request/FeatureSelection.h"
+#include "requestfile/RequestFileIo.h"
 #include "support/EmulatorProcess.h"
 #include "support/FakeDisks.h"
+#include "support/Hang.h"
 #include "support/LinkImage.h"
+#include "support/RecordBytes.h"
+#include "support/RunProcess.h"
+#include "support/ScriptedLink.h"
 
 using namespace tarnwick;
 using namespace tarnwick::test;
@@ -28,6 +47,17 @@ std::unique_ptr<EmulatorProcess> PlugIn(FakeDisks& disks, const QString& name,
     return radio;
 }
 
+// Radios of every kind a read meets, plugged into disks: one to add (SN-B), one the request may
+// hold (SN-C), one of a model not accepted, one that never answers.
+std::vector<std::unique_ptr<EmulatorProcess>> PlugInABoxOfRadios(FakeDisks& disks) {
+    std::vector<std::unique_ptr<EmulatorProcess>> radios;
+    radios.push_back(PlugIn(disks, "sdb", {"--serial", "SN-B"}));
+    radios.push_back(PlugIn(disks, "sdc", {"--serial", "SN-C"}));
+    radios.push_back(PlugIn(disks, "sdd", {"--serial", "SN-D", "--model", "NOPE"}));
+    radios.push_back(PlugIn(disks, "sde", {"--silent"}));
+    return radios;
+}
+
 QStringList Rows(const QTableWidget& table) {
     QStringList rows;
     for (int row = 0; row < table.rowCount(); ++row) {
@@ -39,6 +69,42 @@ QStringList Rows(const QTableWidget& table) {
     return rows;
 }
 
+// What became of each radio by its disk, as the window's summary after reading them all words it:
+// "DISK: MODEL SERIAL, RESULT" or "DISK: RESULT".
+QMap<QString, QString> WindowResults(const QString& summary) {
+    QMap<QString, QString> results;
+    for (const QString& line : summary.split(u'\n').mid(1)) {
+        const qsizetype disk = line.indexOf(QStringLiteral(": "));
+        const qsizetype comma = line.lastIndexOf(QStringLiteral(", "));
+        results[line.left(disk)] = comma < 0 ? line.mid(disk + 2) : line.mid(comma + 2);
+    }
+    return results;
+}
+
+// The same from the request tool's standard error: "DISK: RESULT" or "DISK: RESULT: DETAIL".
+QMap<QString, QString> ToolResults(const QString& err) {
+    QMap<QString, QString> results;
+    for (const QString& line : err.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(QStringLiteral(": "));
+        results[parts.value(0)] = parts.value(1);
+    }
+    return results;
+}
+
+// The feature slots 0-2 of the record holding serial in the dialog's request; none when absent.
+std::optional<FeatureSlots> SlotsOf(const DialogFixture& f, const std::string& serial) {
+    const auto features = FeaturesBySerial(f.dialog->requestTable());
+    const auto found = features.find(serial);
+    return found == features.end() ? std::nullopt : std::optional(found->second);
+}
+
+// The box of the watch window labelled text, as the dialog labels its feature boxes.
+QCheckBox* FeatureBox(const RadioWatchWindow& window, const QString& text) {
+    for (QCheckBox* box : window.findChildren<QCheckBox*>())
+        if (box->text() == text) return box;
+    return nullptr;
+}
+
 }  // namespace
 
 class RadioBatchDialogTest : public QObject {
@@ -47,21 +113,20 @@ private Q_SLOTS:
     void readAllReadsEveryRadioAtOnceAndSumsUp();
     void withNoRadioReadAllSaysWhy();
     void watchingReadsEachRadioAsItIsPluggedIn();
+    void theWindowAndTheToolSayTheSameOfTheSameRadios();
+    void theWatchGivesTheTickedFeaturesToEachRadioItAdds();
+    void theWindowNeverWaitsOnADisk();
 };
 
 void RadioBatchDialogTest::readAllReadsEveryRadioAtOnceAndSumsUp() {
     FakeDisks disks;
-    std::vector<std::unique_ptr<EmulatorProcess>> radios;
-    radios.push_back(PlugIn(disks, "sdb", {"--serial", "SN-B"}));
-    radios.push_back(PlugIn(disks, "sdc", {"--serial", "SN-C"}));
-    radios.push_back(PlugIn(disks, "sdd", {"--serial", "SN-D", "--model", "NOPE"}));
-    radios.push_back(PlugIn(disks, "sde", {"--silent"}));
+    std::vector<std::unique_ptr<EmulatorProcess>> radios = PlugInABoxOfRadios(disks);
     radios.push_back(PlugIn(disks, "sdg", {"--silent"}));
     for (const auto& radio : radios) QVERIFY(radio);
     disks.addDisk("sdf", true, Bytes(64 * 512));  // a USB stick: never written to, not listed
     const Bytes stick = ReadBytes(disks.device("sdf"));
 
-    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, disks.places());
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, {.places = disks.places()});
     f.add("SN-C");
     f.dialog->readAllRadios();
     // The window goes on meanwhile; a radio unplugged mid-read ends its own read only.
@@ -89,8 +154,9 @@ void RadioBatchDialogTest::readAllReadsEveryRadioAtOnceAndSumsUp() {
 void RadioBatchDialogTest::withNoRadioReadAllSaysWhy() {
     FakeDisks disks;
     disks.addDisk("sdf", true, Bytes(64 * 512));
-    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, disks.places());
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, {.places = disks.places()});
     f.dialog->readAllRadios();
+    QVERIFY(QTest::qWaitFor([&] { return !f.prompts.shown.isEmpty(); }));
     QCOMPARE(f.prompts.shown.size(), 1);
     QVERIFY(f.prompts.shown[0].text.startsWith(QStringLiteral("No radio was found")));
     QCOMPARE(f.prompts.shown[0].details,
@@ -100,7 +166,7 @@ void RadioBatchDialogTest::withNoRadioReadAllSaysWhy() {
 void RadioBatchDialogTest::watchingReadsEachRadioAsItIsPluggedIn() {
     FakeDisks disks;
     std::unique_ptr<EmulatorProcess> there = PlugIn(disks, "sdb", {"--serial", "THERE"});
-    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, disks.places());
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, {.places = disks.places()});
     f.dialog->setWatchingRadios(true);
     RadioWatchWindow* window = f.dialog->radioWatchWindow();
     QVERIFY(window && window->isVisible());
@@ -126,6 +192,146 @@ void RadioBatchDialogTest::watchingReadsEachRadioAsItIsPluggedIn() {
 
     window->findChild<QAbstractButton*>(QStringLiteral("stop"))->click();
     QVERIFY(QTest::qWaitFor([&] { return f.dialog->radioWatchWindow() == nullptr; }));
+}
+
+void RadioBatchDialogTest::theWindowAndTheToolSayTheSameOfTheSameRadios() {
+    FakeDisks disks;
+    const std::vector<std::unique_ptr<EmulatorProcess>> radios = PlugInABoxOfRadios(disks);
+    for (const auto& radio : radios) QVERIFY(radio);
+
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, {.places = disks.places()});
+    f.add("SN-C");
+    f.dialog->readAllRadios();
+    QVERIFY(QTest::qWaitFor([&] { return !f.prompts.shown.isEmpty(); }, kLongestRead));
+    const QMap<QString, QString> window = WindowResults(f.prompts.shown[0].text);
+    QCOMPARE(window.value(disks.device("sdb")), QStringLiteral("added"));
+
+    // The tool reads the same radios into a request that holds SN-C too.
+    const QTemporaryDir files;
+    const QString request = files.filePath("dealer.sac");
+    Request holding;
+    holding.add(test::BytesOf("SN-C"));
+    QCOMPARE(WriteRequestFile(request, BuildRequestFile(holding.table())), FileError::None);
+    const auto places = disks.places();
+    const ProcessRun tool =
+        RunProcess(QStringLiteral(TARNWICK_REQUEST_BIN),
+                   {"read", "--add", request, "--sysfs", QString::fromStdString(places.sysfsBlock),
+                    "--dev", QString::fromStdString(places.devFolder)});
+    QCOMPARE(tool.exitCode, 0);
+    // The tool names on standard error every radio it did not add, in the window's words.
+    QMap<QString, QString> notAdded = window;
+    notAdded.remove(disks.device("sdb"));
+    QCOMPARE(ToolResults(tool.err), notAdded);
+}
+
+void RadioBatchDialogTest::theWatchGivesTheTickedFeaturesToEachRadioItAdds() {
+    FakeDisks disks;
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, {.places = disks.places()});
+    // A serial in the list already, with Roaming asked for.
+    f.add("KEPT");
+    f.clickRows({0});
+    f.box(2)->click();
+    const FeatureSlots kept = *SlotsOf(f, "KEPT");
+    QCOMPARE(kept[2], FeatureAskedFor(2));
+
+    f.dialog->setWatchingRadios(true);
+    RadioWatchWindow* window = f.dialog->radioWatchWindow();
+    QVERIFY(window);
+    auto* caption = window->findChild<QGroupBox*>();
+    QVERIFY(caption);
+    QCOMPARE(caption->title(), QStringLiteral("Features for the radios read here"));
+    // Labelled as the dialog's boxes are, unticked.
+    const QString labels[] = {QStringLiteral("Quorin Plus"), QStringLiteral("DMRA  ARC4"),
+                              QStringLiteral("Roaming")};
+    for (const QString& label : labels) {
+        QVERIFY2(FeatureBox(*window, label), qPrintable(label));
+        QVERIFY(!FeatureBox(*window, label)->isChecked());
+    }
+    FeatureBox(*window, labels[0])->click();
+    FeatureBox(*window, labels[1])->click();
+    auto* table = window->findChild<QTableWidget*>();
+
+    std::unique_ptr<EmulatorProcess> added = PlugIn(disks, "sdb", {"--serial", "NEW-1"});
+    std::unique_ptr<EmulatorProcess> there = PlugIn(disks, "sdc", {"--serial", "KEPT"});
+    QVERIFY(added && there);
+    QVERIFY(QTest::qWaitFor([&] { return table->rowCount() == 2; }, kLongestRead));
+    QCOMPARE(SlotsOf(f, "NEW-1"),
+             std::optional(FeatureSlots{FeatureAskedFor(0), FeatureAskedFor(1), kFeatureUnset}));
+    // The radio already in the list is left as it is.
+    QCOMPARE(SlotsOf(f, "KEPT"), std::optional(kept));
+
+    // Opened again, the window asks for nothing until a box is ticked anew.
+    window->close();
+    QVERIFY(QTest::qWaitFor([&] { return f.dialog->radioWatchWindow() == nullptr; }));
+    f.dialog->setWatchingRadios(true);
+    window = f.dialog->radioWatchWindow();
+    for (const QString& label : labels) QVERIFY(!FeatureBox(*window, label)->isChecked());
+    table = window->findChild<QTableWidget*>();
+    std::unique_ptr<EmulatorProcess> plain = PlugIn(disks, "sdd", {"--serial", "NEW-2"});
+    QVERIFY(plain);
+    QVERIFY(QTest::qWaitFor([&] { return table->rowCount() == 1; }, kLongestRead));
+    QCOMPARE(SlotsOf(f, "NEW-2"), std::optional(kNoFeatures));
+}
+
+// A radio whose disk hangs while it is looked at and again while its link is let go of.
+struct HangingRadio {
+    ScriptedLink link;
+    Hang look;
+    std::atomic<bool> answered = false;
+    Hang linkEnd;
+    std::atomic<bool> linkEnded = false;
+};
+
+void RadioBatchDialogTest::theWindowNeverWaitsOnADisk() {
+    FakeDisks disks;
+    disks.addDisk("sdb", true, RadioImage());
+    // The mount table is a fifo: the look at the radio's disk, which asks whether it is mounted,
+    // waits until a writer comes, and reads that it is not when the writer goes.
+    DiskPlaces places = disks.places();
+    places.mountTable = disks.device("mounts").toStdString();
+    const QByteArray table = QFile::encodeName(disks.device("mounts"));
+    QCOMPARE(::mkfifo(table.constData(), 0600), 0);
+    const auto radio = std::make_shared<HangingRadio>();
+    radio->link.radio = AnsweringRadio("TOLVEK", "SN-B");
+    const std::jthread answer([radio, table] {
+        radio->look.wait();
+        // Opened once the look has opened its end: until then the fifo has no reader.
+        for (int tries = 0; tries < 5000; ++tries) {
+            if (const int fd = ::open(table.constData(), O_WRONLY | O_NONBLOCK); fd >= 0) {
+                ::close(fd);
+                radio->answered = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const auto letGo = qScopeGuard([radio] {
+        radio->look.letGo();
+        radio->linkEnd.letGo();
+    });
+    ScriptedPrompts prompts;
+    ScriptedLink single;
+    const RadioSources radios{{}, places, [radio](const std::string&) {
+                                  return std::make_unique<ForwardedLink>(radio->link, [radio] {
+                                      radio->linkEnd.wait();
+                                      radio->linkEnded = true;
+                                  });
+                              }};
+    CTarnwickDlg dialog(DialogContext{prompts, single, DialogFixture::EnglishLanguageFile(),
+                                      std::nullopt, QStringLiteral("Tarnwick"), radios});
+    dialog.show();
+
+    bool turnedWhileLooking = false;
+    QTimer::singleShot(0, &dialog, [&] { turnedWhileLooking = !radio->answered; });
+    dialog.readAllRadios();
+    QVERIFY(QTest::qWaitFor([&] { return turnedWhileLooking; }, 1000));
+    radio->look.letGo();
+    // The radio is read, and the summary shown, while its link is still being let go of.
+    QVERIFY(QTest::qWaitFor([&] { return !prompts.shown.isEmpty(); }, kLongestRead));
+    QVERIFY(!radio->linkEnded);
+    QVERIFY(prompts.shown[0].text.startsWith(QStringLiteral("1 of 1 radios were added.")));
+    radio->linkEnd.letGo();
+    QVERIFY(QTest::qWaitFor([&] { return radio->linkEnded.load(); }));
 }
 
 QTEST_MAIN(RadioBatchDialogTest)

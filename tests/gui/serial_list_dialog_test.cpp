@@ -104,7 +104,7 @@ void SerialListDialogTest::importAddsTheListAndSummarises() {
     QCOMPARE(f.prompts.shown.back().icon, Prompts::Icon::Exclamation);
     QCOMPARE(f.prompts.takeTexts(),
              QStringList{QStringLiteral("2 serial numbers were added.\n\n2 lines were not added:\n"
-                                        "Line 3: duplicate serial number\n"
+                                        "Line 3: already in the list\n"
                                         "Line 4: empty serial number")});
     QVERIFY(f.dialog->hasUnsavedChanges());
 
@@ -200,7 +200,7 @@ void SerialListDialogTest::pasteIntoTheListImportsTheClipboard() {
     QCOMPARE(SlotsOfRow(f, 1), (FeatureSlots{0x40, 0xFF, 0xFF}));
     QCOMPARE(f.prompts.takeTexts(),
              QStringList{QStringLiteral("2 serial numbers were added.\n\n1 line was not added:\n"
-                                        "Line 3: duplicate serial number")});
+                                        "Line 3: already in the list")});
     // In the serial edit Ctrl+V pastes into the edit, and adds nothing.
     QGuiApplication::clipboard()->setText(QStringLiteral("E1"));
     QTest::keyClick(f.control(IDC_SERIAL), Qt::Key_V, Qt::ControlModifier);

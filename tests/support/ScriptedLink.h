@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "radio/RadioLink.h"
+#include "radio/protocol/CommandTable.h"
 #include "radio/protocol/FramePacker.h"
+#include "support/Bytes.h"
+#include "support/IdentityFrames.h"
 
 namespace tarnwick::test {
 
@@ -86,6 +89,43 @@ private:
     std::mutex gate_;
     std::condition_variable opened_;
     bool held_ = false;
+};
+
+// A radio that answers the first query set at once with model and serial.
+inline ScriptedLink::Radio AnsweringRadio(std::string_view model, std::string_view serial) {
+    const auto frame =
+        IdentityReplyFrame(IdentityReplyCode(kFirstReadStep), BytesOf(model), BytesOf(serial));
+    return [frame](std::uint16_t command, int) {
+        return command == IdentityQueryCommand(kFirstReadStep) ? frame : ScriptedLink::Frame{};
+    };
+}
+
+// A link that a batch owns and that hands every call to a scripted link the test keeps, so that
+// the test sees what was done after the batch has let go of it. ended, when given, runs as the
+// link is let go of, where a mass-storage link waits for its worker thread.
+class ForwardedLink : public RadioLink {
+public:
+    explicit ForwardedLink(ScriptedLink& to, std::function<void()> ended = {})
+        : to_(to), ended_(std::move(ended)) {}
+    ~ForwardedLink() override {
+        if (ended_) ended_();
+    }
+    void Enum_MassStorage_Dev() override { to_.Enum_MassStorage_Dev(); }
+    std::int32_t Open_MassStorage_Dev() override { return to_.Open_MassStorage_Dev(); }
+    int ReadMassStorage(std::int32_t h, std::uint8_t* buffer, std::uint16_t length) override {
+        return to_.ReadMassStorage(h, buffer, length);
+    }
+    int WriteMassStorage(std::int32_t h, const std::uint8_t* buffer,
+                         std::uint16_t length) override {
+        return to_.WriteMassStorage(h, buffer, length);
+    }
+    void Close_MassStorage_Dev(std::int32_t h) override { to_.Close_MassStorage_Dev(h); }
+    std::string notFoundReasons() const override { return to_.notFoundReasons(); }
+    bool lost(std::int32_t h) const override { return to_.lost(h); }
+
+private:
+    ScriptedLink& to_;
+    std::function<void()> ended_;
 };
 
 }  // namespace tarnwick::test

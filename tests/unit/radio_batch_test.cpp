@@ -3,17 +3,19 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <atomic>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
 
 #include "radio/DiskWatch.h"
 #include "radio/RadioBatch.h"
-#include "radio/protocol/CommandTable.h"
 #include "support/FakeDisks.h"
-#include "support/IdentityFrames.h"
+#include "support/Hang.h"
 #include "support/LinkImage.h"
 #include "support/ScriptedLink.h"
+#include "support/WaitUntil.h"
 
 namespace tarnwick {
 namespace {
@@ -22,43 +24,14 @@ using test::BytesOf;
 using test::ScriptedLink;
 using End = RadioOutcome::End;
 
-// A radio that answers the first query set at once with model and serial.
-ScriptedLink::Radio Answering(const std::string& model, const std::string& serial) {
-    const auto frame = test::IdentityReplyFrame(IdentityReplyCode(kFirstReadStep), BytesOf(model),
-                                                BytesOf(serial));
-    return [frame](std::uint16_t command, int) {
-        return command == IdentityQueryCommand(kFirstReadStep) ? frame : ScriptedLink::Frame{};
-    };
-}
-
-// A link the batch owns that hands every call to a scripted link the test keeps, so that the test
-// sees what was done after the batch has let go of it.
-class Forwarded : public RadioLink {
-public:
-    explicit Forwarded(ScriptedLink& to) : to_(to) {}
-    void Enum_MassStorage_Dev() override { to_.Enum_MassStorage_Dev(); }
-    std::int32_t Open_MassStorage_Dev() override { return to_.Open_MassStorage_Dev(); }
-    int ReadMassStorage(std::int32_t h, std::uint8_t* buffer, std::uint16_t length) override {
-        return to_.ReadMassStorage(h, buffer, length);
-    }
-    int WriteMassStorage(std::int32_t h, const std::uint8_t* buffer,
-                         std::uint16_t length) override {
-        return to_.WriteMassStorage(h, buffer, length);
-    }
-    void Close_MassStorage_Dev(std::int32_t h) override { to_.Close_MassStorage_Dev(h); }
-    std::string notFoundReasons() const override { return to_.notFoundReasons(); }
-    bool lost(std::int32_t h) const override { return to_.lost(h); }
-
-private:
-    ScriptedLink& to_;
-};
-
 // The scripted links of a batch, by disk.
 struct Links {
     std::map<std::string, ScriptedLink> made;
 
     RadioBatch::LinkFactory factory() {
-        return [this](const std::string& disk) { return std::make_unique<Forwarded>(made[disk]); };
+        return [this](const std::string& disk) {
+            return std::make_unique<test::ForwardedLink>(made[disk]);
+        };
     }
 };
 
@@ -74,8 +47,8 @@ std::map<std::string, RadioOutcome> RunToTheEnd(RadioBatch& batch, int& ticks) {
 
 TEST(RadioBatchTest, EachRadioEndsOnItsOwnAndNoneHoldsUpTheOthers) {
     Links links;
-    links.made["a"].radio = Answering("TOLVEK", "SN-A");
-    links.made["b"].radio = Answering("NOPE", "SN-B");
+    links.made["a"].radio = test::AnsweringRadio("TOLVEK", "SN-A");
+    links.made["b"].radio = test::AnsweringRadio("NOPE", "SN-B");
     links.made["c"];  // never answers
     links.made["d"].openResult = RadioLink::kNoLink;
     links.made["d"].reasons = "d: permission denied";
@@ -108,6 +81,59 @@ TEST(RadioBatchTest, EachRadioEndsOnItsOwnAndNoneHoldsUpTheOthers) {
         EXPECT_EQ(links.made[disk].closed, std::vector{ScriptedLink::kHandle}) << disk;
     // A disk read to its end may be read again (the radio was plugged in anew).
     EXPECT_TRUE(batch.read("a"));
+    // Ended before the scripted links go: a batch that goes lets go of a read under way without
+    // waiting for it.
+    EXPECT_EQ(RunToTheEnd(batch, ticks).size(), 1u);
+}
+
+// A link's end that waits until the test lets it go, as a mass-storage link's does while its worker
+// thread is in the middle of a sector read on a disk that hangs.
+struct HangingEnd {
+    test::Hang hang;
+    std::atomic<bool> ended = false;
+    std::atomic<bool> endedInTime = false;
+
+    std::function<void()> ending() {
+        return [this] {
+            endedInTime = hang.wait();
+            ended = true;
+        };
+    }
+};
+
+TEST(RadioBatchTest, LettingGoOfALinkWaitsForNoDisk) {
+    test::ScriptedLink answering;
+    answering.radio = test::AnsweringRadio("TOLVEK", "SN-A");
+    test::ScriptedLink silent;
+    HangingEnd afterRead;
+    HangingEnd underWay;
+    {
+        RadioBatch batch(
+            [&](const std::string& disk) {
+                return disk == "a"
+                           ? std::make_unique<test::ForwardedLink>(answering, afterRead.ending())
+                           : std::make_unique<test::ForwardedLink>(silent, underWay.ending());
+            },
+            RadioBatch::Clock::Caller);
+        ASSERT_TRUE(batch.read("a"));
+        int ticks = 0;
+        const auto outcomes = RunToTheEnd(batch, ticks);
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes.at("a").end, End::SerialRead);
+        // The read has ended and been told while its link is still being let go of.
+        EXPECT_FALSE(afterRead.ended);
+
+        // A read under way when the batch goes.
+        ASSERT_TRUE(batch.read("b"));
+        ASSERT_TRUE(test::WaitUntil([&] { return silent.opens == 1; }));
+        batch.tick();
+    }
+    EXPECT_FALSE(underWay.ended);
+    for (HangingEnd* end : {&afterRead, &underWay}) {
+        end->hang.letGo();
+        EXPECT_TRUE(test::WaitUntil([&] { return end->ended.load(); }));
+        EXPECT_TRUE(end->endedInTime);
+    }
 }
 
 TEST(DiskWatchTest, TellsOfDisksAsTheyComeAndGo) {

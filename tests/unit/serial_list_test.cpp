@@ -404,8 +404,8 @@ TEST_F(SerialListTest, SummaryListsTwentyRefusedLinesThenCountsTheRest) {
     ASSERT_EQ(lines.size(), 1 + 1 + 1 + 20 + 1);
     EXPECT_EQ(lines[0], QStringLiteral("3 serial numbers were added."));
     EXPECT_EQ(lines[2], QStringLiteral("25 lines were not added:"));
-    EXPECT_EQ(lines[3], QStringLiteral("Line 1: duplicate serial number"));
-    EXPECT_EQ(lines[22], QStringLiteral("Line 20: duplicate serial number"));
+    EXPECT_EQ(lines[3], QStringLiteral("Line 1: already in the list"));
+    EXPECT_EQ(lines[22], QStringLiteral("Line 20: already in the list"));
     EXPECT_EQ(lines[23], QStringLiteral("... and 5 more."));
 
     EXPECT_EQ(ImportSummaryText(ImportReport{.added = 1}),

@@ -1,6 +1,7 @@
 // tarnwick-screenshot WINDOW.png WATCH-WINDOW.png: renders the real main dialog off screen, as a
 // user would see it with a few radios entered and a feature ticked (docs/screenshot.png), and the
-// window that reads radios as they are connected, after a few (docs/watch-window.png).
+// window that reads radios as they are connected, after a few, a feature asked for them all
+// (docs/watch-window.png).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "app/CTarnwickDlg.h"
 #include "app/ControlTable.h"
@@ -18,6 +23,7 @@
 #include "app/WidgetPrompts.h"
 #include "app/core/LanguageChoice.h"
 #include "radio/MassStorageLink.h"
+#include "radioimport/RadioImport.h"
 
 using namespace tarnwick;
 
@@ -78,17 +84,28 @@ int main(int argc, char* argv[]) {
     // folder, so that no disk of this computer is looked at.
     const QTemporaryDir nowhere;
     const std::string empty = QFile::encodeName(nowhere.path()).toStdString();
-    RadioWatchWindow watch(DiskPlaces{empty, empty, empty}, {}, {});
+    RadioWatchWindow watch(
+        std::make_unique<RadioImport>(nullptr, RadioSources{{}, DiskPlaces{empty, empty, empty}}));
     watch.show();
-    using Result = RadioReadLine::Result;
-    for (const RadioReadLine& line : {
-             RadioReadLine{"/dev/sdb", "TOLVEK", "TW00419230", Result::Added},
-             RadioReadLine{"/dev/sdc", "GARNEL", "TW00419231", Result::Added},
-             RadioReadLine{"/dev/sdd", "TOLVEK", "TW00418826", Result::AlreadyInList},
-             RadioReadLine{"/dev/sde", "", "", Result::NoAnswer},
-             RadioReadLine{"/dev/sdb", "FELDRAN", "TW00419232", Result::Added},
+    // A dealer's box of radios that all want one feature.
+    watch.findChildren<QCheckBox*>().value(1)->setChecked(true);
+    // A radio read, and what the request made of its serial.
+    const auto radio = [](const char* disk, std::string model, std::string_view serial,
+                          RadioEnd::Result result) {
+        return RadioEnd{disk, std::move(model),
+                        RadioSerial(std::span(reinterpret_cast<const std::uint8_t*>(serial.data()),
+                                              serial.size())),
+                        result};
+    };
+    using enum Request::AddResult;
+    for (const RadioEnd& end : {
+             radio("/dev/sdb", "TOLVEK", "TW00419230", Added),
+             radio("/dev/sdc", "GARNEL", "TW00419231", Added),
+             radio("/dev/sdd", "TOLVEK", "TW00418826", Duplicate),
+             RadioEnd{"/dev/sde"},
+             radio("/dev/sdb", "FELDRAN", "TW00419232", Added),
          }) {
-        watch.addRow(line);
+        watch.addRow(end);
     }
     QApplication::processEvents();
     if (!watch.grab().save(QString::fromLocal8Bit(argv[2]))) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "files/FileDescriptor.h"
+#include "request/AddResultText.h"
 #include "request/RequestMerge.h"
 #include "requestfile/RequestDocument.h"
 #include "seriallist/ListFile.h"
@@ -109,9 +110,9 @@ int RunMerge(const CommandLine& line) {
         for (const MergeReport::Dropped& dropped : report.dropped) {
             if (dropped.reason == Request::AddResult::Duplicate) {
                 ReportLine(path, dropped.record,
-                           QStringLiteral("duplicate serial number, dropped"));
+                           AddResultText(dropped.reason) + QStringLiteral(", dropped"));
             } else {
-                ReportLine(path, dropped.record, RowRefusalText(RowRefusalOf(dropped.reason)));
+                ReportLine(path, dropped.record, AddResultText(dropped.reason));
                 faults.refused = true;
             }
         }

@@ -2,7 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <variant>
+
+#include "request/FeatureSelection.h"
 
 namespace tarnwick::requesttool {
 
@@ -11,7 +14,7 @@ struct CommandOptions {
     bool output = false;  // -o OUT, --output OUT
     bool force = false;   // --force
     bool disks = false;   // --device PATH (repeatable), --sysfs DIR, --dev DIR
-    bool add = false;     // --add FILE.sac
+    bool add = false;     // --add FILE.sac, --features LIST
     bool watch = false;   // --watch
 };
 
@@ -25,6 +28,8 @@ struct CommandLine {
     QString sysfs;        // empty: the system's own
     QString dev;          // empty: the system's own
     QString add;          // empty when not given
+    // The features asked for each serial added (--features): feature n where features[n].
+    std::array<bool, kFeatureCount> features{};
     bool watch = false;
 };
 

@@ -55,9 +55,10 @@ CSV (UTF-8) with the columns serial,quorin_plus,dmra_arc4,roaming; the header ro
 columns may be left out, so a text file with one serial number a line will do. A feature is yes,
 no or 0xNN, in any letter case. Serial numbers are converted as if typed into Tarnwick.
 
-Each refused line is reported on standard error as LIST:LINE: REASON (empty, duplicate, longer
-than 16 bytes, characters the character set cannot hold, more than 1000 records, a bad feature
-value, broken quoting, too many fields, not UTF-8), and then nothing is written.
+Each refused line is reported on standard error as LIST:LINE: REASON (empty serial number,
+already in the list, longer than 16 bytes, characters the character set cannot hold, more than
+1000 records, a bad feature value, broken quoting, too many fields, not UTF-8), and then nothing
+is written.
 
 A LIST that holds no serial numbers at all (empty, or a header row alone) is reported as
 LIST: the list holds no serial numbers, and then nothing is written either.
@@ -75,8 +76,8 @@ constexpr const char kMergeHelp[] =
     R"(Usage: tarnwick-request merge -o OUT.sac [--force] FILE.sac...
 
 Makes one request file from the records of the given request files, in order. A record whose
-serial number is already taken is dropped and reported on standard error as FILE:N: duplicate
-serial number, dropped. Features go along with their serial numbers; feature slots 3-15 do not
+serial number is already taken is dropped and reported on standard error as FILE:N: already in
+the list, dropped. Features go along with their serial numbers; feature slots 3-15 do not
 (standard error says how many records had them set).
 
   -o, --output OUT.sac   the request file to write (whole or not at all)
@@ -110,7 +111,7 @@ Exit status: 0 when a radio is listed; 2 when none is.
 
 constexpr const char kReadHelp[] =
     R"(Usage: tarnwick-request read [--device PATH]... [--sysfs DIR] [--dev DIR]
-                             [--add FILE.sac] [--watch]
+                             [--add FILE.sac [--features LIST]] [--watch]
 
 Reads the serial number of every radio connected (every disk "radios" lists as a radio), all at
 once, and prints each radio's model and serial number as it answers, one a line:
@@ -119,8 +120,9 @@ once, and prints each radio's model and serial number as it answers, one a line:
 
 Bytes of a model or serial number outside printable ASCII, and the backslash, are written as
 \xNN. Each radio that gives no serial number is named on standard error as DISK: REASON (model
-not accepted, did not answer, disconnected, no access), as is each disk that may be a radio but
-cannot be used (permission denied, busy).
+not accepted: MODEL, did not answer, disconnected, no access: WHY), as is each disk that may be a
+radio but cannot be used (no access: permission denied, or busy). These are the words Tarnwick's
+window shows for the same radios.
 
   --device PATH   read the radio on PATH (a disk or an image file) instead of looking for disks;
                   may be given more than once
@@ -129,17 +131,23 @@ cannot be used (permission denied, busy).
   --add FILE.sac  add each serial number read to the request file FILE.sac (made, empty, when it
                   does not exist) with the rules of Tarnwick's Add: a serial number already in
                   the request, or one past 1000 records, is refused on standard error as
-                  DISK: duplicate serial number, or DISK: more than 1000 records. The file is
+                  DISK: already in the list, or DISK: more than 1000 records. The file is
                   written whole or not at all after each radio added.
+  --features LIST ask for the features LIST names for each serial number added, as ticking
+                  Tarnwick's feature boxes does; a serial number already in the request keeps its
+                  own. LIST is the names of the feature columns of a serial list, separated by
+                  commas: quorin_plus, dmra_arc4, roaming.
   --watch         go on reading each radio as it is plugged in (once each time it is) until
                   SIGINT (Ctrl+C) or SIGTERM; with --device, only the devices named are read
 
 A signal ends the command cleanly: reads under way are let go of, and FILE.sac holds every serial
-number added.
+number added. Started with SIGINT ignored (a job a shell runs in the background), it leaves SIGINT
+ignored and ends on SIGTERM alone.
 
 Exit status: 0 when at least one radio was read; 1 when radios were found but none was read (none
 answered with an accepted model); 2 when no radio was found; 4 when FILE.sac could not be
-written; 6 when FILE.sac exists and is not a request file, or cannot be read.
+written; 6 when FILE.sac exists and is not a request file, or cannot be read; 64 when LIST names a
+feature there is none of, or is given without --add.
 )";
 
 constexpr std::array kCommands = {

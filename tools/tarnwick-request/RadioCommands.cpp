@@ -2,19 +2,15 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLoggingCategory>
-#include <algorithm>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "radio/DiskWatch.h"
-#include "radio/MassStorageLink.h"
-#include "radio/RadioBatch.h"
 #include "radio/protocol/RadioDiscovery.h"
+#include "radioimport/RadioImport.h"
 #include "request/Request.h"
 #include "requestfile/RequestFileIo.h"
-#include "seriallist/ListImport.h"
 #include "tools/tarnwick-request/Commands.h"
 #include "tools/tarnwick-request/RequestInput.h"
 #include "tools/tarnwick-request/StopSignals.h"
@@ -66,16 +62,6 @@ QByteArray Shown(const std::string& text) {
     return Shown(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-bool IsRadio(const DiskVerdict& verdict) {
-    return verdict.reason == DiskVerdict::Reason::Radio;
-}
-
-// A disk that may well be a radio but cannot be used is worth telling; a disk that is plainly
-// none (a stick without the descriptor) is not.
-bool WorthTelling(const DiskVerdict& verdict) {
-    return verdict.reason != DiskVerdict::Reason::NoDescriptor;
-}
-
 // The request file named by --add: the request it holds, written back after each serial added.
 class RequestTarget {
 public:
@@ -99,20 +85,12 @@ public:
         return kExitNotARequest;
     }
 
-    // Adds the serial a radio on disk gave and writes the file; the refusal on stderr.
-    void add(const std::string& disk, const RadioSerial& serial) {
-        const Request::AddResult result = request_.add(serial.bytes());
-        if (result != Request::AddResult::Added) {
-            PrintDisk(stderr, disk, RowRefusalText(RowRefusalOf(result)));
-            return;
-        }
-        write();
-    }
+    // Where the radios read add their serials.
+    Request& request() { return request_; }
 
     // Writes what the last write could not; false when the file does not hold every serial added.
     bool finish() { return !request_.hasUnwrittenChanges() || write(); }
 
-private:
     bool write() {
         if (const FileError error = WriteRequestFile(path_, BuildRequestFile(request_.table()));
             error != FileError::None) {
@@ -123,6 +101,7 @@ private:
         return true;
     }
 
+private:
     QString path_;
     Request request_;
 };
@@ -135,38 +114,29 @@ struct ReadTally {
     int status() const { return read > 0 ? kExitOk : found > 0 ? kExitNoneRead : kExitNoRadio; }
 };
 
-void Report(const RadioOutcome& outcome, ReadTally& tally, RequestTarget* target) {
-    switch (outcome.end) {
-        case RadioOutcome::End::SerialRead:
-            ++tally.read;
-            // Into the file first: a reader who sees the line finds the serial there.
-            if (target) target->add(outcome.disk, *outcome.serial);
-            PrintBytes(stdout, Shown(outcome.model) + '\t' + Shown(outcome.serial->bytes()) + '\n');
-            // Each radio as it answers, for a reader at the other end of a pipe.
-            std::fflush(stdout);
-            return;
-        case RadioOutcome::End::NotAccepted:
-            PrintDisk(
-                stderr, outcome.disk,
-                QStringLiteral("model not accepted: ") + QString::fromLatin1(Shown(outcome.model)));
-            return;
-        case RadioOutcome::End::NoAnswer:
-            PrintDisk(stderr, outcome.disk, QStringLiteral("did not answer"));
-            return;
-        case RadioOutcome::End::Disconnected:
-            PrintDisk(stderr, outcome.disk, QStringLiteral("disconnected"));
-            return;
-        case RadioOutcome::End::NotOpened: {
-            // The link's reason starts with the disk's path already.
-            const std::string prefix = outcome.disk + ": ";
-            const std::string why =
-                outcome.why.starts_with(prefix) ? outcome.why.substr(prefix.size()) : outcome.why;
-            PrintDisk(stderr, outcome.disk,
-                      QStringLiteral("no access") +
-                          (why.empty() ? QString() : QStringLiteral(": ") + NameOf(why)));
-            return;
+void Report(const RadioEnd& end, ReadTally& tally, RequestTarget* target) {
+    ++tally.found;
+    if (!end.serial) {
+        // The model a radio of another model gave, or why its disk could not be used.
+        const QString detail =
+            end.why.empty() ? QString::fromLatin1(Shown(end.model)) : NameOf(end.why);
+        const QString result = RadioResultText(end.result);
+        PrintDisk(stderr, end.disk,
+                  detail.isEmpty() ? result : result + QStringLiteral(": ") + detail);
+        return;
+    }
+    ++tally.read;
+    if (target) {
+        // Into the file first: a reader who sees the line finds the serial there.
+        if (end.added()) {
+            target->write();
+        } else {
+            PrintDisk(stderr, end.disk, RadioResultText(end.result));
         }
     }
+    PrintBytes(stdout, Shown(end.model) + '\t' + Shown(end.serial->bytes()) + '\n');
+    // Each radio as it answers, for a reader at the other end of a pipe.
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -174,7 +144,7 @@ void Report(const RadioOutcome& outcome, ReadTally& tally, RequestTarget* target
 int RunRadios(const CommandLine& line) {
     bool radio = false;
     for (const DiskVerdict& verdict : LookAtDisks(DevicesOf(line), PlacesOf(line))) {
-        radio = radio || IsRadio(verdict);
+        radio = radio || verdict.reason == DiskVerdict::Reason::Radio;
         Print(stdout, NameOf(verdict.path) + QLatin1Char('\t') +
                           QString::fromStdString(VerdictText(verdict)) + QLatin1Char('\n'));
     }
@@ -190,42 +160,22 @@ int RunRead(const CommandLine& line) {
         target = std::make_unique<RequestTarget>(line.add);
         if (const int status = target->open(); status != kExitOk) return status;
     }
-    const DiskPlaces places = PlacesOf(line);
-    const std::vector<std::string> devices = DevicesOf(line);
     QEventLoop loop;
     const StopSignals stop([&loop] { loop.quit(); });
     ReadTally tally;
-    RadioBatch batch([places](const std::string& disk) {
-        return std::make_unique<MassStorageLink>(disk, places);
+    RadioImport radios(target ? &target->request() : nullptr,
+                       RadioSources{DevicesOf(line), PlacesOf(line)});
+    radios.setFeatures(line.features);
+    QObject::connect(&radios, &RadioImport::radioEnded,
+                     [&](const RadioEnd& end) { Report(end, tally, target.get()); });
+    QObject::connect(&radios, &RadioImport::finished, [&](const RadioImportReport& report) {
+        if (!report.radioFound())
+            Print(stderr, QString::fromStdString(DescribeNoRadio(report.disks)) + '\n');
+        if (!line.watch) loop.quit();
     });
-    QObject::connect(&batch, &RadioBatch::ended,
-                     [&](const RadioOutcome& outcome) { Report(outcome, tally, target.get()); });
-    const auto readDisk = [&](const DiskVerdict& verdict) {
-        if (IsRadio(verdict)) {
-            ++tally.found;
-            batch.read(verdict.path);
-        } else if (WorthTelling(verdict)) {
-            PrintDisk(stderr, verdict.path, QString::fromStdString(VerdictText(verdict)));
-        }
-    };
-
     // Started before the first look, so that no disk plugged in between goes unseen.
-    DiskWatch watch(places);
-    if (line.watch) {
-        QObject::connect(&watch, &DiskWatch::appeared, [&](const QString& disk) {
-            const std::string path = disk.toStdString();
-            if (devices.empty() || std::ranges::find(devices, path) != devices.end())
-                readDisk(LookAtDisk(path, places.mountTable));
-        });
-        watch.start();
-    }
-    const std::vector<DiskVerdict> verdicts = LookAtDisks(devices, places);
-    if (!line.watch && std::ranges::none_of(verdicts, IsRadio)) {
-        Print(stderr, QString::fromStdString(DescribeNoRadio(verdicts)) + QLatin1Char('\n'));
-        return kExitNoRadio;
-    }
-    for (const DiskVerdict& verdict : verdicts) readDisk(verdict);
-    if (!line.watch) QObject::connect(&batch, &RadioBatch::finished, &loop, &QEventLoop::quit);
+    if (line.watch) radios.watch();
+    radios.readAll();
     loop.exec();
     if (target && !target->finish()) return kExitWriteFailed;
     return tally.status();

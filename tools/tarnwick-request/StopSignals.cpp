@@ -39,7 +39,9 @@ StopSignals::StopSignals(std::function<void()> stop) : stop_(std::move(stop)) {
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, &earlierInt_);
+    ::sigaction(SIGINT, nullptr, &earlierInt_);
+    // A job a shell starts in the background ignores the terminal's Ctrl+C: so does this one.
+    if (earlierInt_.sa_handler != SIG_IGN) ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, &earlierTerm_);
     installed_ = true;
 }

@@ -10,7 +10,8 @@ namespace tarnwick::requesttool {
 
 // Hands SIGINT and SIGTERM to the event loop: the handler only writes a byte to a pipe, and stop
 // is called from the loop, where it may do anything. After the first signal the earlier handling
-// comes back, so that a second Ctrl+C ends a program that does not stop. One at a time.
+// comes back, so that a second Ctrl+C ends a program that does not stop. A SIGINT ignored from the
+// start (a job started in the background) stays ignored. One at a time.
 class StopSignals {
 public:
     explicit StopSignals(std::function<void()> stop);

@@ -28,7 +28,7 @@ Commands:
   check FILE...                  whether each file is a request file
   merge -o OUT.sac FILE.sac...   one request file from the records of several
   radios                         the USB disks a radio may be, and whether each is one
-  read [--add FILE.sac] [--watch]
+  read [--add FILE.sac [--features LIST]] [--watch]
                                  the model and serial number of every radio connected
 
 "tarnwick-request COMMAND --help" describes a command and its exit statuses;

@@ -6,14 +6,10 @@
 
 namespace tarnwick::test {
 
-DialogFixture::DialogFixture(const QString& languageFile, RadioLink* radioLink, DiskPlaces places)
-    : dialog(std::make_unique<CTarnwickDlg>(DialogContext{prompts,
-                                                          radioLink ? *radioLink : link,
-                                                          languageFile,
-                                                          std::nullopt,
-                                                          QStringLiteral("Tarnwick"),
-                                                          {},
-                                                          std::move(places)})) {
+DialogFixture::DialogFixture(const QString& languageFile, RadioLink* radioLink, RadioSources radios)
+    : dialog(std::make_unique<CTarnwickDlg>(
+          DialogContext{prompts, radioLink ? *radioLink : link, languageFile, std::nullopt,
+                        QStringLiteral("Tarnwick"), std::move(radios)})) {
     dialog->show();
 }
 

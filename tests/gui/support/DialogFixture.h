@@ -20,9 +20,9 @@ struct DialogFixture {
     ScriptedLink link;
     std::unique_ptr<CTarnwickDlg> dialog;
 
-    // places: where reading many radios looks for them.
+    // radios: where reading many radios looks for them.
     explicit DialogFixture(const QString& languageFile = EnglishLanguageFile(),
-                           RadioLink* radioLink = nullptr, DiskPlaces places = {});
+                           RadioLink* radioLink = nullptr, RadioSources radios = {});
 
     static QString EnglishLanguageFile();
 

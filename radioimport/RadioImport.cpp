@@ -1,0 +1,131 @@
+#include "radioimport/RadioImport.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "radio/DiskWatch.h"
+#include "radio/MassStorageLink.h"
+#include "request/Request.h"
+
+namespace tarnwick {
+namespace {
+
+// The reason a disk gave, without the disk's path that leads it.
+std::string WithoutDisk(const std::string& disk, const std::string& why) {
+    const std::string lead = disk + ": ";
+    return why.starts_with(lead) ? why.substr(lead.size()) : why;
+}
+
+}  // namespace
+
+RadioImport::RadioImport(Request* request, RadioSources sources, QObject* parent)
+    : QObject(parent),
+      request_(request),
+      sources_(std::move(sources)),
+      looks_(*this, sources_.places) {
+    if (!sources_.makeLink) {
+        sources_.makeLink = [places = sources_.places](const std::string& disk) {
+            return std::make_unique<MassStorageLink>(disk, places);
+        };
+    }
+}
+
+RadioImport::~RadioImport() = default;
+
+void RadioImport::setFeatures(const std::array<bool, kFeatureCount>& checked) {
+    features_ = FeaturesAskedFor(checked);
+}
+
+bool RadioImport::readAll() {
+    if (report_) return false;
+    report_.emplace();
+    lookingAtAll_ = true;
+    looks_.look(sources_.devices,
+                [this](std::vector<DiskVerdict> verdicts) { onLookedAtAll(std::move(verdicts)); });
+    return true;
+}
+
+void RadioImport::onLookedAtAll(std::vector<DiskVerdict> verdicts) {
+    lookingAtAll_ = false;
+    report_->disks = std::move(verdicts);
+    // With no radio among them nothing is read: the disks looked at say why, those that cannot
+    // be used among them.
+    if (report_->radioFound()) {
+        for (const DiskVerdict& verdict : report_->disks) take(verdict);
+    }
+    finishWhenDone();
+}
+
+void RadioImport::watch() {
+    if (!watch_) {
+        watch_ = std::make_unique<DiskWatch>(sources_.places);
+        connect(watch_.get(), &DiskWatch::appeared, this, &RadioImport::onDiskAppeared);
+    }
+    watch_->start();
+}
+
+void RadioImport::stopWatching() {
+    if (watch_) watch_->stop();
+}
+
+void RadioImport::onDiskAppeared(const QString& disk) {
+    std::string path = disk.toStdString();
+    const std::vector<std::string>& named = sources_.devices;
+    if (!named.empty() && std::ranges::find(named, path) == named.end()) return;
+    looks_.look({std::move(path)}, [this](std::vector<DiskVerdict> verdicts) {
+        for (const DiskVerdict& verdict : verdicts) take(verdict);
+    });
+}
+
+void RadioImport::take(const DiskVerdict& verdict) {
+    switch (verdict.reason) {
+        case DiskVerdict::Reason::Radio:
+            batch().read(verdict.path);
+            return;
+        case DiskVerdict::Reason::PermissionDenied:
+        case DiskVerdict::Reason::Busy:
+            // A radio, it may well be; unusable as it is.
+            tell({verdict.path,
+                  {},
+                  {},
+                  RadioOutcome::End::NotOpened,
+                  WithoutDisk(verdict.path, DescribeNoRadio({verdict}))});
+            return;
+        case DiskVerdict::Reason::SectorSize:
+        case DiskVerdict::Reason::NoDescriptor:
+        case DiskVerdict::Reason::CannotOpen:
+            return;  // a USB stick, or a disk that is no radio
+    }
+}
+
+RadioBatch& RadioImport::batch() {
+    if (!batch_) {
+        batch_ = std::make_unique<RadioBatch>(sources_.makeLink);
+        connect(batch_.get(), &RadioBatch::ended, this, &RadioImport::onReadEnded);
+        connect(batch_.get(), &RadioBatch::finished, this, &RadioImport::finishWhenDone);
+    }
+    return *batch_;
+}
+
+void RadioImport::onReadEnded(const RadioOutcome& outcome) {
+    RadioEnd end{outcome.disk, outcome.model, outcome.serial, outcome.end,
+                 WithoutDisk(outcome.disk, outcome.why)};
+    // The radio's bytes are taken as they come, by the rules of every way into the request.
+    if (outcome.serial && request_) end.result = request_->add(outcome.serial->bytes(), features_);
+    tell(end);
+}
+
+void RadioImport::tell(const RadioEnd& end) {
+    if (report_) report_->radios.push_back(end);
+    Q_EMIT radioEnded(end);
+}
+
+void RadioImport::finishWhenDone() {
+    if (!report_ || lookingAtAll_ || (batch_ && !batch_->idle())) return;
+    // Emptied first: a receiver may start another.
+    const RadioImportReport report = std::move(*report_);
+    report_.reset();
+    Q_EMIT finished(report);
+}
+
+}  // namespace tarnwick

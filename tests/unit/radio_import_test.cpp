@@ -1,0 +1,147 @@
+// Radios coming into a request: which disks are read and which are told of, what the request makes
+// of each serial with the features asked for, and the watch's disks.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "radioimport/RadioImport.h"
+#include "request/Request.h"
+#include "support/FakeDisks.h"
+#include "support/LinkImage.h"
+#include "support/RecordBytes.h"
+#include "support/ScriptedLink.h"
+
+namespace tarnwick {
+namespace {
+
+using test::BytesOf;
+using End = RadioOutcome::End;
+using Added = Request::AddResult;
+
+// Radio emulation without processes: the disks of a stand-in tree, each with a scripted link.
+class Radios {
+public:
+    Radios() : application_(argc_, nullptr) {}
+
+    // A radio on disk name that answers with serial; plugged in.
+    void plug(const QString& name, const std::string& serial, bool removable = true) {
+        disks.addDisk(name, removable, test::RadioImage());
+        links[disks.device(name).toStdString()].radio = test::AnsweringRadio("TOLVEK", serial);
+    }
+    RadioSources sources(std::vector<std::string> devices = {}) {
+        return {std::move(devices), disks.places(), [this](const std::string& disk) {
+                    return std::make_unique<test::ForwardedLink>(links[disk]);
+                }};
+    }
+    std::string device(const QString& name) const { return disks.device(name).toStdString(); }
+
+    test::FakeDisks disks;
+    std::map<std::string, test::ScriptedLink> links;
+
+private:
+    int argc_ = 0;
+    QCoreApplication application_;
+};
+
+std::string SerialOf(const RadioEnd& end) {
+    return end.serial ? std::string(end.serial->bytes().begin(), end.serial->bytes().end()) : "";
+}
+
+TEST(RadioImportTest, ReadsTheRadiosTellsOfDisksThatCannotBeUsedAndPassesOverTheRest) {
+    Radios radios;
+    radios.plug("sdb", "SN-B");
+    radios.plug("sdc", "KEPT");
+    radios.plug("sdd", "MOUNTED");
+    radios.disks.mount(radios.disks.device("sdd") + "1", "/media/radio");
+    radios.disks.addDisk("sde", true, test::Bytes(test::kImageSectors * kSectorSize));  // a stick
+    radios.plug("sdf", "SN-F", false);  // the descriptor decides, whatever the removable flag
+    Request request;
+    const FeatureSlots kept = {kFeatureUnset, kFeatureUnset, FeatureAskedFor(2)};
+    request.add(BytesOf("KEPT"), kept);
+
+    RadioImport import(&request, radios.sources());
+    import.setFeatures({true, false, false});
+    std::map<std::string, RadioEnd> told;
+    QObject::connect(&import, &RadioImport::radioEnded,
+                     [&](const RadioEnd& end) { told.emplace(end.disk, end); });
+    std::optional<RadioImportReport> report;
+    QObject::connect(&import, &RadioImport::finished,
+                     [&](const RadioImportReport& r) { report = r; });
+    ASSERT_TRUE(import.readAll());
+    EXPECT_FALSE(import.readAll());  // one at a time
+    ASSERT_TRUE(QTest::qWaitFor([&] { return report.has_value(); }, 10'000));
+
+    ASSERT_EQ(report->disks.size(), 5u);
+    ASSERT_EQ(report->radios.size(), 4u);
+    ASSERT_EQ(told.size(), 4u);
+    const RadioEnd& added = told.at(radios.device("sdb"));
+    EXPECT_EQ(added.result, RadioEnd::Result(Added::Added));
+    EXPECT_EQ(added.model, "TOLVEK");
+    EXPECT_EQ(SerialOf(added), "SN-B");
+    EXPECT_EQ(told.at(radios.device("sdc")).result, RadioEnd::Result(Added::Duplicate));
+    const RadioEnd& busy = told.at(radios.device("sdd"));
+    EXPECT_EQ(busy.result, RadioEnd::Result(End::NotOpened));
+    EXPECT_TRUE(busy.why.starts_with("busy or mounted on /media/radio")) << busy.why;
+    // The radio added asks for the feature ticked; the one the request holds is left as it is.
+    EXPECT_EQ(test::FeaturesBySerial(request.table()),
+              (std::map<std::string, FeatureSlots>{
+                  {"KEPT", kept},
+                  {"SN-B", {FeatureAskedFor(0), kFeatureUnset, kFeatureUnset}},
+                  {"SN-F", {FeatureAskedFor(0), kFeatureUnset, kFeatureUnset}}}));
+    EXPECT_FALSE(report->allAdded());
+
+    // Without a request, a radio is only read.
+    RadioImport reader(nullptr, radios.sources({radios.device("sdb")}));
+    std::vector<RadioEnd> read;
+    QObject::connect(&reader, &RadioImport::radioEnded,
+                     [&](const RadioEnd& end) { read.push_back(end); });
+    reader.readAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !read.empty(); }, 10'000));
+    EXPECT_EQ(read[0].result, RadioEnd::Result(End::SerialRead));
+    EXPECT_EQ(request.count(), 3);
+}
+
+TEST(RadioImportTest, WithNoRadioReadsNothingAndKeepsWhatTheLookFound) {
+    Radios radios;
+    radios.plug("sdb", "MOUNTED");
+    radios.disks.mount(radios.disks.device("sdb"), "/media/radio");
+    radios.disks.addDisk("sdc", true, test::Bytes(test::kImageSectors * kSectorSize));
+    Request request;
+    RadioImport import(&request, radios.sources());
+    int told = 0;
+    QObject::connect(&import, &RadioImport::radioEnded, [&] { ++told; });
+    std::optional<RadioImportReport> report;
+    QObject::connect(&import, &RadioImport::finished,
+                     [&](const RadioImportReport& r) { report = r; });
+    import.readAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return report.has_value(); }));
+    EXPECT_FALSE(report->radioFound());
+    EXPECT_EQ(report->disks.size(), 2u);
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(radios.links.at(radios.device("sdb")).opens, 0);
+}
+
+TEST(RadioImportTest, TheWatchReadsOnlyTheDevicesNamed) {
+    Radios radios;
+    Request request;
+    RadioImport import(&request, radios.sources({radios.device("sdc")}));
+    std::vector<RadioEnd> told;
+    QObject::connect(&import, &RadioImport::radioEnded,
+                     [&](const RadioEnd& end) { told.push_back(end); });
+    import.watch();
+    radios.plug("sdb", "OTHER");
+    radios.plug("sdc", "NAMED");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.empty(); }, 10'000));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(SerialOf(told[0]), "NAMED");
+    EXPECT_EQ(request.count(), 1);
+    // The disk not named was never looked at for a link.
+    EXPECT_EQ(radios.links.at(radios.device("sdb")).opens, 0);
+}
+
+}  // namespace
+}  // namespace tarnwick
