@@ -10,6 +10,7 @@
 #include "radio/protocol/RadioDiscovery.h"
 #include "radioimport/RadioImport.h"
 #include "request/Request.h"
+#include "requestfile/RequestDocument.h"
 #include "requestfile/RequestFileIo.h"
 #include "tools/tarnwick-request/Commands.h"
 #include "tools/tarnwick-request/RequestInput.h"
@@ -72,12 +73,12 @@ public:
     int open() {
         const RequestFileRead read = ReadRequestFile(path_);
         if (read.outcome == RequestFileStatus::Outcome::Accepted) {
-            request_.load(read.table);
+            document_.open(read.table, path_);
             return kExitOk;
         }
         if (read.outcome == RequestFileStatus::Outcome::Failed &&
             read.error == FileError::FileNotFound) {
-            return write() ? kExitOk : kExitWriteFailed;
+            return written(document_.saveAs(path_)) ? kExitOk : kExitWriteFailed;
         }
         Print(stderr, QStringLiteral("%1: refused: %2; --add takes a request file, or the name of "
                                      "one to make\n")
@@ -86,24 +87,22 @@ public:
     }
 
     // Where the radios read add their serials.
-    Request& request() { return request_; }
+    Request& request() { return document_.request(); }
 
     // Writes what the last write could not; false when the file does not hold every serial added.
-    bool finish() { return !request_.hasUnwrittenChanges() || write(); }
+    bool finish() { return !document_.hasUnsavedChanges() || write(); }
 
-    bool write() {
-        if (const FileError error = WriteRequestFile(path_, BuildRequestFile(request_.table()));
-            error != FileError::None) {
-            Print(stderr, FileErrorText(error, path_) + QLatin1Char('\n'));
-            return false;
-        }
-        request_.markWritten();
-        return true;
-    }
+    bool write() { return written(document_.save()); }
 
 private:
+    bool written(FileError error) {
+        if (error == FileError::None) return true;
+        Print(stderr, FileErrorText(error, path_) + QLatin1Char('\n'));
+        return false;
+    }
+
     QString path_;
-    Request request_;
+    RequestDocument document_;
 };
 
 // What became of the radios of one run of read.
