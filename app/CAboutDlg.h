@@ -5,6 +5,7 @@
 namespace tarnwick {
 
 // The About box: the program's icon, name and version.
+// Its C-prefixed name follows the dialog framework's convention (docs/design.md, Names).
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@ namespace tarnwick {
 
 // The application: keeps one copy running, chooses the language and font, runs the main dialog
 // and ends when it closes.
+// Its C-prefixed name follows the dialog framework's convention (docs/design.md, Names).
 class CTarnwickApp {
 public:
     // Runs the program named programPath (argv[0]) as commandLine asks: its file is a request file

@@ -41,13 +41,15 @@ struct DialogContext {
     QString languageFile;       // empty when no language is chosen
     std::optional<QFont> font;  // the process font; the default GUI font when unset
     QString messageCaption;     // caption of the fixed messages: the executable's name
-    // Where many radios are read from: the disk named in the settings, else every removable USB
-    // disk under the places.
+    // Where many radios are read from: the disk named in the settings, else every USB disk
+    // under the places.
     RadioSources radios = {};
 };
 
 // The main dialog: the request list, the feature boxes, the input of serial numbers, the request
-// file and the radio read. Its handlers are thin: the logic lives in the core library.
+// file and the radio read. It builds its controls and routes their events to handlers that call
+// the request document, serial lists, radio import and radio read for everything else.
+// Its C-prefixed name follows the dialog framework's convention (docs/design.md, Names).
 class CTarnwickDlg : public QDialog {
     Q_OBJECT
 public:

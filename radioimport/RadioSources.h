@@ -11,8 +11,8 @@ namespace tarnwick {
 // Where radios come from: the disks to read, where disks are looked for, and how a link to the
 // radio on a disk is made.
 struct RadioSources {
-    // The disks to read (named in the settings or on the command line); empty: every removable USB
-    // disk under places, those connected now and those connected later.
+    // The disks to read (named in the settings or on the command line); empty: every USB disk
+    // under places, those connected now and those connected later.
     std::vector<std::string> devices = {};
     DiskPlaces places = {};
     // A link to the radio on a disk; empty: the mass-storage link.
