@@ -132,17 +132,12 @@ CTarnwickDlg::CTarnwickDlg(DialogContext context, QWidget* parent)
             return std::make_unique<MassStorageLink>(disk, places);
         };
     }
-    readAll_ = std::make_unique<RadioBatch>(context_.makeRadioLink);
-    connect(readAll_.get(), &RadioBatch::ended, this, [this](const RadioOutcome& outcome) {
-        readAllLines_.push_back(takeBatchRadio(outcome));
-    });
-    connect(readAll_.get(), &RadioBatch::finished, this, &CTarnwickDlg::onAllRadiosRead);
-    // The desktop's icon where its theme has it, so the window matches the menu entry.
-    setWindowIcon(
-        QIcon::fromTheme(QStringLiteral(TARNWICK_APP_ID), QIcon(QStringLiteral(":/tarnwick.xpm"))));
     createControls();
     routeEvents();
     initDialog();
+    // The window icon waits for the first frame (eventFilter): looking through the desktop's icon
+    // theme costs about a quarter of the start-up.
+    scrollArea_->widget()->installEventFilter(this);
 }
 
 CTarnwickDlg::~CTarnwickDlg() {
@@ -598,6 +593,14 @@ RadioReadLine CTarnwickDlg::takeBatchRadio(const RadioOutcome& outcome) {
 }
 
 void CTarnwickDlg::readAllRadios() {
+    if (!readAll_) {
+        // Made on first use: the window needs nothing of it to start.
+        readAll_ = std::make_unique<RadioBatch>(context_.makeRadioLink);
+        connect(readAll_.get(), &RadioBatch::ended, this, [this](const RadioOutcome& outcome) {
+            readAllLines_.push_back(takeBatchRadio(outcome));
+        });
+        connect(readAll_.get(), &RadioBatch::finished, this, &CTarnwickDlg::onAllRadiosRead);
+    }
     if (!readAll_->idle()) return;
     const std::vector<DiskVerdict> verdicts =
         LookAtDisks(context_.radioDevices, context_.diskPlaces);
@@ -762,6 +765,18 @@ void CTarnwickDlg::dropEvent(QDropEvent* event) {
 }
 
 bool CTarnwickDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scrollArea_->widget() && event->type() == QEvent::Paint) {
+        // The first frame is being painted; the icon comes once it is on the screen. The
+        // desktop's icon where its theme has it, so the window matches the menu entry.
+        watched->removeEventFilter(this);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                setWindowIcon(QIcon::fromTheme(QStringLiteral(TARNWICK_APP_ID),
+                                               QIcon(QStringLiteral(":/tarnwick.xpm"))));
+            },
+            Qt::QueuedConnection);
+    }
     if (watched == list_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
         pasteList();
