@@ -203,15 +203,25 @@ std::string WriteEmptyRequest(const std::filesystem::path& folder) {
 }
 
 void PrintFigures(const Series& s) {
-    std::printf("  %-34s %7.1f ms %7.1f ms %7.1f MiB\n", s.name.c_str(), s.mapped(), s.cpu(),
+    std::printf("  %-36s %7.1f ms %7.1f ms %7.1f MiB\n", s.name.c_str(), s.mapped(), s.cpu(),
                 s.peakRss());
 }
 
+// The median of each run's ratio: the two were started moments apart in every run, so that work
+// the machine does besides weighs on both alike.
+double RatioOfRuns(const std::vector<double>& program, const std::vector<double>& yardstick) {
+    std::vector<double> ratios;
+    for (std::size_t run = 0; run < program.size(); ++run)
+        ratios.push_back(program[run] / yardstick[run]);
+    return Median(ratios);
+}
+
 void PrintRatios(const Series& program, const Series& yardstick) {
-    const std::string against = "  against " + yardstick.name;
-    std::printf("    %-32s %7.2fx    %7.2fx    %7.2fx\n", against.c_str(),
-                program.mapped() / yardstick.mapped(), program.cpu() / yardstick.cpu(),
-                program.peakRss() / yardstick.peakRss());
+    const std::string against = "against " + yardstick.name;
+    std::printf("    %-34s %9.2fx %9.2fx %10.2fx\n", against.c_str(),
+                RatioOfRuns(program.mappedMs, yardstick.mappedMs),
+                RatioOfRuns(program.cpuMs, yardstick.cpuMs),
+                RatioOfRuns(program.peakRssMib, yardstick.peakRssMib));
 }
 
 }  // namespace
@@ -280,9 +290,9 @@ int main(int argc, char* argv[]) {
 
     std::printf(
         "Start-up on the X display, exec to the first window mapped, %d runs each, alternating "
-        "(medians):\n",
+        "(medians; a ratio is the median of the runs' ratios):\n",
         runs);
-    std::printf("  %-34s %10s %10s %11s\n", "", "mapped", "CPU", "peak RSS");
+    std::printf("  %-36s %10s %10s %11s\n", "", "mapped", "CPU", "peak RSS");
     for (const Series* yardstick : {&bareSeries, &sizedSeries, &shapedSeries, &localSocketSeries})
         PrintFigures(*yardstick);
     for (const Series* program : {&tarnwickSeries, &previousSeries}) {
