@@ -1,7 +1,10 @@
 # The user's entry points. Each one installs what is missing first.
-.PHONY: deps build run test test-usb package screenshot bench test-asan fuzz format clean
+.PHONY: deps build run test test-usb package screenshot bench previous-release test-asan fuzz format clean
 
 FUZZ_SECONDS ?= 60
+# The release the start-up benchmark compares with, once make previous-release has built it.
+PREVIOUS_RELEASE ?= c5be33c
+PREVIOUS_BUILD := build/previous-release
 
 deps:
 	@tools/install-deps.sh
@@ -38,8 +41,18 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench
 	@for b in build/bench/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
-	@echo "== start-up"; xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bin/startup-bench
+	@echo "== start-up"; xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bin/startup-bench \
+		$(if $(wildcard $(PREVIOUS_BUILD)/build/bin/Tarnwick),--previous $(PREVIOUS_BUILD)/build/bin/Tarnwick)
 	@echo "== tarnwick-request"; bench/request-tool.sh build/bench/bin/tarnwick-request
+
+# The previous release's program, optimised as make bench builds this one, from a git worktree of
+# it in build/: the start-up benchmark runs it beside this one.
+previous-release: deps
+	test -d $(PREVIOUS_BUILD)/source || git worktree add --detach $(PREVIOUS_BUILD)/source $(PREVIOUS_RELEASE)
+	git -C $(PREVIOUS_BUILD)/source checkout --quiet --detach $(PREVIOUS_RELEASE)
+	cmake -S $(PREVIOUS_BUILD)/source -B $(PREVIOUS_BUILD)/build -G Ninja \
+		-DCMAKE_BUILD_TYPE=Release -DTARNWICK_TESTS=OFF
+	cmake --build $(PREVIOUS_BUILD)/build --target tarnwick
 
 test-asan: deps
 	cmake --preset asan
@@ -61,3 +74,4 @@ format:
 
 clean:
 	rm -rf build
+	git worktree prune

@@ -21,10 +21,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 # The libraries from the programs themselves; the dialog's fonts by name: Arial's metrics for
-# the English texts, and glyphs for the Chinese ones.
+# the English texts, and glyphs for the Chinese ones. libudev is opened only when radios are
+# watched, which without it looks at the disks twice a second instead of hearing them come.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei, libudev1")
 # udev learns of the rule after install and removal.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/cmake/debian/postinst ${PROJECT_SOURCE_DIR}/cmake/debian/postrm)

@@ -110,7 +110,7 @@ void MainDialogTest::listIsAReportWithTwoColumns() {
     QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(),
              QStringLiteral("Serial Number"));
     QCOMPARE(f.dialog->windowTitle(), QStringLiteral("Tarnwick - Feature Licence Request"));
-    QVERIFY(!f.dialog->windowIcon().availableSizes().isEmpty());
+    QTRY_VERIFY(!f.dialog->windowIcon().availableSizes().isEmpty());
 }
 
 void MainDialogTest::windowIconComesFromTheIconThemeElseFromTheProgram() {
@@ -120,9 +120,11 @@ void MainDialogTest::windowIconComesFromTheIconThemeElseFromTheProgram() {
     QIcon::setThemeSearchPaths({themes.path()});
     {
         DialogFixture f;
+        // Looked for once the window's first frame is painted, not while the window is built.
+        QVERIFY(f.dialog->windowIcon().isNull());
         // No theme has it: the embedded icon, which has no theme name.
+        QTRY_VERIFY(!f.dialog->windowIcon().availableSizes().isEmpty());
         QVERIFY(f.dialog->windowIcon().name().isEmpty());
-        QVERIFY(!f.dialog->windowIcon().availableSizes().isEmpty());
     }
     // A hicolor theme holding the desktop's icon, as the package installs it.
     const QDir hicolor(themes.filePath(QStringLiteral("hicolor")));
@@ -138,7 +140,7 @@ void MainDialogTest::windowIconComesFromTheIconThemeElseFromTheProgram() {
     QVERIFY(png.save(hicolor.filePath(QStringLiteral("32x32/apps/org.tarnwick.Tarnwick.png"))));
     QIcon::setThemeSearchPaths({themes.path()});
     DialogFixture f;
-    QCOMPARE(f.dialog->windowIcon().name(), QStringLiteral("org.tarnwick.Tarnwick"));
+    QTRY_COMPARE(f.dialog->windowIcon().name(), QStringLiteral("org.tarnwick.Tarnwick"));
 }
 
 void MainDialogTest::tabOrderFollowsTheControlTable() {
