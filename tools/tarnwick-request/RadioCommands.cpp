@@ -167,11 +167,14 @@ int RunRead(const CommandLine& line) {
     radios.setFeatures(line.features);
     QObject::connect(&radios, &RadioImport::radioEnded,
                      [&](const RadioEnd& end) { Report(end, tally, target.get()); });
-    QObject::connect(&radios, &RadioImport::finished, [&](const RadioImportReport& report) {
-        if (!report.radioFound())
-            Print(stderr, QString::fromStdString(DescribeNoRadio(report.disks)) + '\n');
-        if (!line.watch) loop.quit();
-    });
+    // Watching, no radio at the start is no news: each radio is told as it comes.
+    if (!line.watch) {
+        QObject::connect(&radios, &RadioImport::finished, [&](const RadioImportReport& report) {
+            if (!report.radioFound())
+                Print(stderr, QString::fromStdString(DescribeNoRadio(report.disks)) + '\n');
+            loop.quit();
+        });
+    }
     // Started before the first look, so that no disk plugged in between goes unseen.
     if (line.watch) radios.watch();
     radios.readAll();
