@@ -21,9 +21,12 @@ test: build
 
 # The radio cases on a real Linux USB stack, each in a QEMU guest (tests/usb/). The first time, as
 # root, installs QEMU and fetches the guest's kernel and udev; without root the cases are skipped.
+# Where QEMU cannot be installed, each case is skipped and says why; a guest that root fails to
+# make is an error.
 test-usb: build
-	@tests/usb/install-deps.sh
-	@tests/usb/prepare-guest.sh build/default/usb/guest || [ "$$(id -u)" -ne 0 ]
+	@tests/usb/install-deps.sh || echo "test-usb: QEMU could not be installed: the USB cases are skipped"
+	@if command -v qemu-system-x86_64 >/dev/null; then \
+		tests/usb/prepare-guest.sh build/default/usb/guest || [ "$$(id -u)" -ne 0 ]; fi
 	ctest --preset usb
 
 # The Debian package of the default build: build/default/tarnwick_VERSION_ARCH.deb.
