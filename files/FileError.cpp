@@ -54,6 +54,9 @@ const char* TextTemplate(FileError cause) {
         case FileError::NameNotText:
             return "The name %1 holds bytes that are not text in this computer's character set, "
                    "and could lead to another file. Rename the file, then try again.";
+        case FileError::DiskRemoved:
+            return "%1 was not written: the disk holding it was removed. Connect the disk again, "
+                   "then save once more.";
     }
     return "An unknown error occurred while accessing %1.";
 }

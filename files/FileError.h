@@ -27,6 +27,7 @@ enum class FileError {
     NoDevice,     // a device that is not there: /dev/tty without a terminal, an unplugged device
     SizeLimit,    // the largest file this process may write (RLIMIT_FSIZE) is smaller
     NameNotText,  // a name that may lead to another file (files/FileName.h)
+    DiskRemoved,  // the disk holding the file went away during the save (a pulled USB stick)
 };
 
 // The cause of a system call's errno value (0 gives None; values without a cause of their own give

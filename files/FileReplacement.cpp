@@ -1,22 +1,17 @@
 #include "files/FileReplacement.h"
 
-#include <dirent.h>
-#include <sys/file.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <QFile>
-#include <QRandomGenerator>
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "files/FileDescriptor.h"
+#include "files/FileSystemFlush.h"
+#include "files/FolderDevice.h"
+#include "files/SaveTemporary.h"
 
 namespace tarnwick {
 namespace {
@@ -72,105 +67,6 @@ std::string FolderOf(const std::string& file) {
     return slash == 0 ? "/" : file.substr(0, slash);
 }
 
-// A save's temporary file is named ".NAME.XXXXXX.tarnwick-save" beside NAME: hidden, and
-// recognisable as a save of NAME by the program, so that one left by a killed save can be found.
-constexpr char kTemporaryLetters[] =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr std::size_t kRandomLetters = 6;
-constexpr std::string_view kTemporarySuffix = ".tarnwick-save";
-// A temporary file this much older than its last write, that no save holds, is left over.
-constexpr time_t kStaleSeconds = 5 * 60;
-
-// The temporary names of file without their random letters: the folder and ".NAME." before them,
-// the name cut short where the whole would pass the longest name a folder holds.
-struct TemporaryName {
-    std::string folder;  // with its closing slash; empty for the working folder
-    std::string prefix;  // ".NAME."
-
-    explicit TemporaryName(const std::string& file) {
-        const std::size_t nameStart = file.rfind('/') + 1;  // 0 without a slash
-        constexpr std::size_t kAround = 2 + kRandomLetters + kTemporarySuffix.size();
-        const std::size_t nameLength = std::min(file.size() - nameStart, NAME_MAX - kAround);
-        folder = file.substr(0, nameStart);
-        prefix = '.' + file.substr(nameStart, nameLength) + '.';
-    }
-
-    bool matches(std::string_view name) const {
-        if (name.size() != prefix.size() + kRandomLetters + kTemporarySuffix.size() ||
-            !name.starts_with(prefix) || !name.ends_with(kTemporarySuffix)) {
-            return false;
-        }
-        const std::string_view letters = name.substr(prefix.size(), kRandomLetters);
-        return letters.find_first_not_of(kTemporaryLetters) == std::string_view::npos;
-    }
-};
-
-struct FolderCloser {
-    void operator()(DIR* folder) const { ::closedir(folder); }
-};
-
-// Removes what a save of file that was killed left behind: ordinary files of this user named as
-// its temporary files, not written for minutes and not locked by a save under way. Anything else
-// in the folder stays, and so does whatever cannot be looked at.
-void RemoveStaleTemporaries(const std::string& file) {
-    const TemporaryName temporary(file);
-    const std::string folderPath = temporary.folder.empty() ? "." : temporary.folder;
-    const std::unique_ptr<DIR, FolderCloser> folder(::opendir(folderPath.c_str()));
-    if (!folder) {
-        return;
-    }
-    const int folderFd = ::dirfd(folder.get());
-    const time_t now = ::time(nullptr);
-    while (const dirent* entry = ::readdir(folder.get())) {
-        if (!temporary.matches(entry->d_name)) {
-            continue;
-        }
-        struct stat info {};
-        if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
-            now - info.st_mtime < kStaleSeconds) {
-            continue;
-        }
-        const FileDescriptor fd(::openat(
-            folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        struct stat opened {};
-        // The lock is free once the save that made the file has ended, however it ended.
-        if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 ||
-            ::fstat(fd.get(), &opened) != 0 || opened.st_ino != info.st_ino ||
-            opened.st_dev != info.st_dev) {
-            continue;
-        }
-        ::unlinkat(folderFd, entry->d_name, 0);
-    }
-}
-
-// Creates a temporary file of a free name beside file, named into path, and locks it for as long
-// as it is open. The descriptor, or -1 with errno set.
-int CreateTemporary(FileCalls& calls, const std::string& file, mode_t permissions,
-                    std::string& path) {
-    constexpr quint32 kLetterCount = sizeof kTemporaryLetters - 1;
-    constexpr int kAttempts = 100;
-    const TemporaryName temporary(file);
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        path = temporary.folder + temporary.prefix;
-        for (std::size_t i = 0; i < kRandomLetters; ++i) {
-            path += kTemporaryLetters[QRandomGenerator::global()->bounded(kLetterCount)];
-        }
-        path += kTemporarySuffix;
-        const int fd = calls.open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                                  permissions);
-        if (fd >= 0) {
-            // Not checked: where a file system has no locks, stale files are only never removed.
-            static_cast<void>(::flock(fd, LOCK_EX | LOCK_NB));
-            return fd;
-        }
-        if (errno != EEXIST) {
-            return -1;
-        }
-    }
-    return -1;
-}
-
 // Writes all of bytes from the start of the file.
 FileError WriteAll(FileCalls& calls, int fd, std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
@@ -187,9 +83,13 @@ FileError WriteAll(FileCalls& calls, int fd, std::span<const std::uint8_t> bytes
     return FileError::None;
 }
 
-// Lost write-back (a failing stick) shows here and nowhere else.
-FileError Flush(FileCalls& calls, int fd) {
-    return calls.fdatasync(fd) == 0 ? FileError::None : FileFailure(errno);
+// The new file's bytes on the device before it replaces the old one. Lost write-back (a failing
+// stick) shows here and nowhere else. Where the folder's flush will not carry the rename, its entry
+// and allocation go now too, so that the rename is all that is left to write.
+FileError Flush(FileCalls& calls, int fd, SaveFlush flush) {
+    const bool flushed = flush == SaveFlush::Folder ? calls.fdatasync(fd) == 0
+                                                    : calls.fsync(fd) == 0 && calls.syncfs(fd) == 0;
+    return flushed ? FileError::None : FileFailure(errno);
 }
 
 // Some file systems (NFS) report a failed write-back only here.
@@ -250,8 +150,8 @@ FileError WriteInPlace(FileCalls& calls, const std::string& file,
     if (result == FileError::None && info.st_size > size && calls.ftruncate(fd.get(), size) != 0) {
         result = FileFailure(errno);
     }
-    if (result == FileError::None) {
-        result = Flush(calls, fd.get());
+    if (result == FileError::None && calls.fdatasync(fd.get()) != 0) {
+        result = FileFailure(errno);
     }
     return result != FileError::None ? result : Close(calls, fd);
 }
@@ -266,17 +166,23 @@ FileError FlushFolder(FileCalls& calls, const std::string& folder) {
     return FileFailure(errno);
 }
 
-}  // namespace
-
-FileError ReplaceFile(const QString& path, std::span<const std::uint8_t> bytes, FileCalls& calls) {
-    Target target;
-    if (const FileError refusal = FindTarget(QFile::encodeName(path).toStdString(), target);
-        refusal != FileError::None) {
-        return refusal;
+// After the rename, on a file system whose folder flush does not carry it. The file first: on FAT
+// that writes its new entry, then the allocation table that frees the old file's clusters, so that
+// a disk pulled in between holds the new file whole. Then the rest: the temporary name's removal.
+FileError FlushWholeFileSystem(FileCalls& calls, const std::string& file) {
+    FileDescriptor fd(
+        calls.open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0));
+    if (fd.get() < 0 || calls.fsync(fd.get()) != 0 || calls.syncfs(fd.get()) != 0) {
+        return FileFailure(errno);
     }
-    RemoveStaleTemporaries(target.file);
+    return Close(calls, fd);
+}
+
+// The save itself, once target is known to be a file that may be replaced.
+FileError Save(FileCalls& calls, const Target& target, std::span<const std::uint8_t> bytes) {
+    RemoveLeftOverSaves(calls, target.file);
     std::string temporary;
-    FileDescriptor fd(CreateTemporary(calls, target.file, target.permissions, temporary));
+    FileDescriptor fd(CreateSaveTemporary(calls, target.file, target.permissions, temporary));
     if (fd.get() < 0) {
         const int error = errno;
         if (target.exists && (error == EACCES || error == EPERM)) {
@@ -288,23 +194,42 @@ FileError ReplaceFile(const QString& path, std::span<const std::uint8_t> bytes, 
     if (target.exists) {
         // The umask may have taken bits off at creation. Not checked: a USB stick's file system
         // refuses to change permissions, and a save there must not fail for it.
-        static_cast<void>(::fchmod(fd.get(), target.permissions));
+        static_cast<void>(calls.fchmod(fd.get(), target.permissions));
     }
+    const SaveFlush flush = SaveFlushFor(calls, fd.get());
     FileError result = WriteAll(calls, fd.get(), bytes);
     if (result == FileError::None) {
-        result = Flush(calls, fd.get());
+        result = Flush(calls, fd.get(), flush);
     }
     if (result == FileError::None) {
         result = Close(calls, fd);
     }
-    if (result == FileError::None && ::rename(temporary.c_str(), target.file.c_str()) != 0) {
+    if (result == FileError::None && calls.rename(temporary.c_str(), target.file.c_str()) != 0) {
         result = FileFailure(errno);
     }
     if (result != FileError::None) {
-        ::unlink(temporary.c_str());
+        calls.unlink(temporary.c_str());
         return result;
     }
-    return FlushFolder(calls, FolderOf(target.file));
+    return flush == SaveFlush::Folder ? FlushFolder(calls, FolderOf(target.file))
+                                      : FlushWholeFileSystem(calls, target.file);
+}
+
+}  // namespace
+
+FileError ReplaceFile(const QString& path, std::span<const std::uint8_t> bytes, FileCalls& calls) {
+    const std::string given = QFile::encodeName(path).toStdString();
+    FolderDevice device(calls, FolderOf(given));
+    Target target;
+    FileError result = FindTarget(given, target);
+    if (result == FileError::None) {
+        // A symlink may lead to another disk.
+        if (FolderOf(target.file) != FolderOf(given)) {
+            device = FolderDevice(calls, FolderOf(target.file));
+        }
+        result = Save(calls, target, bytes);
+    }
+    return result != FileError::None && device.removed(calls) ? FileError::DiskRemoved : result;
 }
 
 FileError ReplaceFile(const QString& path, std::span<const std::uint8_t> bytes) {

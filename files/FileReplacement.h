@@ -11,13 +11,18 @@ namespace tarnwick {
 
 // Saves bytes as the file at path, whole or not at all: into a new file beside it (with the
 // permissions of the file it replaces, or 0666 less the umask), flushed to the device, then renamed
-// over path, and the folder flushed so that the new name survives a power cut. Any failure before
-// the rename leaves the earlier file as it was and no new file behind; a failed flush of the folder
-// is reported although the new file is in place.
+// over path, and the rename flushed too (files/FileSystemFlush.h), so that success is said only
+// once the new file is on the device, and survives a power cut or a pulled stick. Any failure
+// before the rename leaves the earlier file as it was and no new file behind; a failed flush after
+// it is reported although the new file is in place.
 //
-// The new file is named ".NAME.XXXXXX.tarnwick-save" and locked while it is written. One that a
-// killed save left behind is removed by the next save of the same file once it is a few minutes
-// old and no save holds it; nothing else in the folder is touched.
+// The new file is named as files/SaveTemporary.h says and locked while it is written. One that a
+// killed save or a pulled disk left behind is removed by the next save of the same file once it is
+// a few minutes old, no save holds it, and it is not the only whole copy; nothing else in the
+// folder is touched.
+//
+// A failure after which the folder's disk is gone is DiskRemoved, whatever the call said (a pulled
+// FAT stick answers "no space").
 //
 // Replaces only an ordinary file the user may write; a symlink to one stays, and the file it leads
 // to is replaced. Refuses a folder, a device, a pipe or a socket, and a symlink that leads nowhere,

@@ -74,6 +74,7 @@ void WriteInputs(const QDir& dir) {
     WriteBytes(dir.filePath("empty.csv"), QByteArray());
     WriteBytes(dir.filePath("header.csv"), QByteArray("serial,quorin_plus,dmra_arc4,roaming\n"));
     ASSERT_TRUE(dir.mkdir("adir.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo.sac")).constData(), 0600), 0);
     // Names that hold what a message template holds.
     WriteBytes(dir.filePath("t%1.sac"), two);
     WriteBytes(dir.filePath("b%1.csv"), QByteArray("A\nA\n"));
@@ -183,13 +184,14 @@ TEST(RequestToolTest, EachCommandEndsWithItsExitStatus) {
          "two.sac: ok, 2 records\nbig.sac: ok, 999 records\n",
          ""},
         {"check of files that are none",
-         {"check", "two.sac", "foreign.sac", "truncated.sac", "count.sac", ".", "missing.sac"},
+         {"check", "two.sac", "foreign.sac", "truncated.sac", "count.sac", "fifo.sac",
+          "missing.sac"},
          1,
          "two.sac: ok, 2 records\n"
          "foreign.sac: refused: no request file magic at offsets 0-7\n"
          "truncated.sac: refused: not 32016 bytes long\n"
          "count.sac: refused: record count above 1000\n"
-         ".: refused: not an ordinary file\n"
+         "fifo.sac: refused: not an ordinary file\n"
          "missing.sac: refused: missing.sac was not found.\n",
          ""},
         {"create gives the request the list came from",
@@ -357,6 +359,47 @@ TEST(RequestToolTest, ShowAlignsTheTableAndExportQuotesTheList) {
     EXPECT_EQ(exported.err,
               "2 serial number(s) are not plain text in this computer's character set; they are "
               "exported written visibly (\\xNN) and do not import back to the same bytes.\n");
+}
+
+// A folder stands for its request files; a save that a pulled stick left unfinished is named
+// beside the file it was saving, and left where it is.
+TEST(RequestToolTest, CheckNamesSavesLeftOverBesideTheFile) {
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    QDir dir(temporary.path());
+    ASSERT_TRUE(dir.mkdir("stick"));
+    const RequestImage two = ImageOf([](Request& r) {
+        r.add(BytesOf("SN-0001"));
+        r.add(BytesOf("SN-0002"));
+    });
+    const QString leftOver = "stick/.OLD.sac.AbC123.tarnwick-save";
+    WriteBytes(dir.filePath("stick/OLD.sac"), two);
+    WriteBytes(dir.filePath("stick/NEW.SAC"), std::span(two).first(100));
+    WriteBytes(dir.filePath(leftOver), two);
+    WriteBytes(dir.filePath("stick/notes.txt"), QByteArray("not a request\n"));
+    const QString leftOverLine =
+        leftOver + ": left over by a save that did not finish: ok, 2 records\n";
+
+    const struct {
+        QStringList arguments;
+        int status;
+        QString out;
+    } cases[] = {
+        {{"check", "stick"},
+         1,
+         "stick/NEW.SAC: refused: not 32016 bytes long\nstick/OLD.sac: ok, 2 records\n" +
+             leftOverLine},
+        {{"check", "stick/OLD.sac"}, 0, "stick/OLD.sac: ok, 2 records\n" + leftOverLine},
+        {{"check", "stick/NEW.SAC"}, 1, "stick/NEW.SAC: refused: not 32016 bytes long\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ProcessRun run = Tool(dir, c.arguments);
+        EXPECT_EQ(run.exitCode, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_EQ(ReadBytes(dir.filePath(leftOver)), test::Bytes(two.begin(), two.end()));
 }
 
 // The tool run in folder with its standard output on a full disk: its exit status and stderr.

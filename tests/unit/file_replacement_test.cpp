@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -17,12 +18,15 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/FileCalls.h"
 #include "files/FileError.h"
 #include "files/FileReplacement.h"
 #include "files/FileSizeSignal.h"
+#include "files/SaveTemporary.h"
 #include "support/Bytes.h"
 #include "support/FileBytes.h"
 
@@ -44,13 +48,24 @@ struct Faults {
     int writeError = 0;
     std::size_t mostPerWrite = kUnlimited;
     bool interruptEachWrite = false;  // every write fails once with EINTR first
-    int syncError = 0;
-    int closeError = 0;  // the close still releases the descriptor, as close() does
-    int folderSyncError = 0;
+    int syncError = 0;                // fdatasync
+    int fsyncError = 0;               // fsync and syncfs before the rename
+    int closeError = 0;               // the close still releases the descriptor, as close() does
+    int lateSyncError = 0;            // fsync and syncfs after the rename
     int reserveError = 0;     // reserving room for the bytes (EOPNOTSUPP: cannot be reserved)
     bool deviceFull = false;  // the device has no free block
     int truncateError = 0;
+    int renameError = 0;
+    int chmodError = 0;
+    int lockError = 0;
+    int statfsError = 0;
+    unsigned long fileSystem = 0;     // the type fstatfs gives; 0 for the real one
+    bool removedOnFault = false;      // the disk goes away as the first fault strikes
+    bool removedAsMountGone = false;  // ... seen as the folder on another device, not in sysfs
 };
+
+constexpr unsigned long kFat = 0x4d44;
+constexpr unsigned long kExt4 = 0xEF53;
 
 // The real calls, made to fail where faults says: as a full disk, a pulled stick, write-back lost
 // on a failing stick, or a folder in which no file may be created.
@@ -64,10 +79,52 @@ public:
         }
         return FileCalls::open(path, flags, mode);
     }
+    int fstatfs(int fd, struct statfs* info) override {
+        if (faults_.statfsError != 0) {
+            return Fail(faults_.statfsError);
+        }
+        const int result = FileCalls::fstatfs(fd, info);
+        if (faults_.fileSystem != 0) {
+            info->f_type = static_cast<decltype(info->f_type)>(faults_.fileSystem);
+        }
+        return result;
+    }
+    int rename(const char* from, const char* to) override {
+        if (faults_.renameError != 0) {
+            return Fail(faults_.renameError);
+        }
+        renamed_ = true;
+        return FileCalls::rename(from, to);
+    }
+    int fchmod(int fd, mode_t mode) override {
+        return faults_.chmodError != 0 ? Fail(faults_.chmodError) : FileCalls::fchmod(fd, mode);
+    }
+    int flock(int fd, int operation) override {
+        return faults_.lockError != 0 ? Fail(faults_.lockError) : FileCalls::flock(fd, operation);
+    }
+    int syncfs(int fd) override {
+        const int error = renamed_ ? faults_.lateSyncError : faults_.fsyncError;
+        return error != 0 ? Fail(error) : FileCalls::syncfs(fd);
+    }
+    // The folder is seen on a block device of its own, listed in a sysfs of the test's, so that
+    // the disk can be taken away whatever holds the test's folder.
+    int stat(const char* path, struct stat* info) override {
+        const std::string_view name(path);
+        if (name == kBlockDevices) {
+            return 0;
+        }
+        if (name.starts_with(kBlockDevices)) {
+            return removed_ && !faults_.removedAsMountGone ? Fail(ENOENT) : 0;
+        }
+        const int result = FileCalls::stat(path, info);
+        info->st_dev = removed_ && faults_.removedAsMountGone ? kRoot : kStick;
+        return result;
+    }
     ssize_t write(int fd, const void* data, std::size_t size) override {
         interrupted_ = faults_.interruptEachWrite && !interrupted_;
         if (interrupted_) {
-            return Fail(EINTR);
+            errno = EINTR;
+            return -1;
         }
         if (faults_.room == 0) {
             return Fail(faults_.writeError);
@@ -98,7 +155,8 @@ public:
         return faults_.syncError != 0 ? Fail(faults_.syncError) : FileCalls::fdatasync(fd);
     }
     int fsync(int fd) override {
-        return faults_.folderSyncError != 0 ? Fail(faults_.folderSyncError) : FileCalls::fsync(fd);
+        const int error = renamed_ ? faults_.lateSyncError : faults_.fsyncError;
+        return error != 0 ? Fail(error) : FileCalls::fsync(fd);
     }
     int close(int fd) override {
         const int closed = FileCalls::close(fd);
@@ -106,12 +164,19 @@ public:
     }
 
 private:
-    static int Fail(int error) {
+    static constexpr char kBlockDevices[] = "/sys/dev/block";
+    static inline const dev_t kStick = makedev(8, 17);
+    static inline const dev_t kRoot = makedev(254, 0);
+
+    int Fail(int error) {
+        removed_ = removed_ || faults_.removedOnFault;
         errno = error;
         return -1;
     }
     Faults faults_;
     bool interrupted_ = false;
+    bool renamed_ = false;
+    bool removed_ = false;
 };
 
 // What the tests save: as long as a request, no two neighbouring bytes alike.
@@ -151,6 +216,24 @@ const FailedSave kFailedSaves[] = {
     {"write-back lost", {.syncError = EIO}, FileError::HardwareIo},
     {"close reports lost write-back", {.closeError = EIO}, FileError::HardwareIo},
     {"close reports the quota", {.closeError = EDQUOT}, FileError::DiskFull},
+    {"rename refused", {.renameError = EIO}, FileError::HardwareIo},
+    {"rename finds the folder gone", {.renameError = ENOENT}, FileError::FileNotFound},
+    {"FAT: the file's flush fails", {.fsyncError = EIO, .fileSystem = kFat}, FileError::HardwareIo},
+    {"file system unknown, its flush fails",
+     {.fsyncError = EIO, .statfsError = ENOSYS},
+     FileError::HardwareIo},
+    {"pulled FAT stick says it is full",
+     {.room = 4096, .writeError = ENOSPC, .fileSystem = kFat, .removedOnFault = true},
+     FileError::DiskRemoved},
+    {"stick pulled at the file's flush",
+     {.fsyncError = EIO, .fileSystem = kFat, .removedOnFault = true},
+     FileError::DiskRemoved},
+    {"stick pulled at the rename, its mount gone",
+     {.renameError = ENOENT, .removedOnFault = true, .removedAsMountGone = true},
+     FileError::DiskRemoved},
+    {"stick pulled before the save began",
+     {.createError = ENOSPC, .removedOnFault = true},
+     FileError::DiskRemoved},
 };
 
 // Whatever fails before the rename, the earlier file stays byte for byte and nothing is left
@@ -212,20 +295,119 @@ TEST(FileReplacementTest, SavesFilesWithTheLongestNames) {
     }
 }
 
-// The folder is flushed after the rename, so a failure there comes back although the new file is
-// in place; a file system that cannot flush a folder (EINVAL) is no failure.
-TEST(FileReplacementTest, FolderFlushAfterTheRenameIsChecked) {
-    const std::pair<int, FileError> cases[] = {{EIO, FileError::HardwareIo},
-                                               {EINVAL, FileError::None}};
-    for (const auto& [error, expected] : cases) {
-        SCOPED_TRACE(std::strerror(error));
+// The rename is flushed to the device after it is made, so a failure there comes back although
+// the new file is in place; a file system that cannot flush a folder (EINVAL) is no failure. A
+// disk that went away then is said as removed.
+TEST(FileReplacementTest, FlushAfterTheRenameIsChecked) {
+    struct Case {
+        const char* name;
+        Faults faults;
+        FileError expected;
+    };
+    const Case cases[] = {
+        {"ext4 folder flush fails",
+         {.lateSyncError = EIO, .fileSystem = kExt4},
+         FileError::HardwareIo},
+        {"folder cannot be flushed",
+         {.lateSyncError = EINVAL, .fileSystem = kExt4},
+         FileError::None},
+        {"FAT flush fails", {.lateSyncError = EIO, .fileSystem = kFat}, FileError::HardwareIo},
+        {"FAT stick pulled",
+         {.lateSyncError = EIO, .fileSystem = kFat, .removedOnFault = true},
+         FileError::DiskRemoved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath("Licence.sac");
         WriteBytes(path, kEarlier);
-        ScriptedCalls calls({.folderSyncError = error});
+        ScriptedCalls calls(c.faults);
 
-        EXPECT_EQ(ReplaceFile(path, kRequest, calls), expected);
+        EXPECT_EQ(ReplaceFile(path, kRequest, calls), c.expected);
+        EXPECT_EQ(ReadBytes(path), kRequest);
+        EXPECT_EQ(Entries(dir.path()), QStringList{"Licence.sac"});
+    }
+}
+
+// The real calls, each of a save's steps that reaches the device noted by name in order.
+class StepCalls : public FileCalls {
+public:
+    explicit StepCalls(unsigned long fileSystem) : fileSystem_(fileSystem) {}
+
+    int fstatfs(int fd, struct statfs* info) override {
+        const int result = FileCalls::fstatfs(fd, info);
+        info->f_type = static_cast<decltype(info->f_type)>(fileSystem_);
+        return result;
+    }
+    int fdatasync(int fd) override { return note("fdatasync", FileCalls::fdatasync(fd)); }
+    int fsync(int fd) override { return note("fsync " + What(fd), FileCalls::fsync(fd)); }
+    int syncfs(int fd) override { return note("syncfs", FileCalls::syncfs(fd)); }
+    int rename(const char* from, const char* to) override {
+        return note("rename", FileCalls::rename(from, to));
+    }
+
+    std::vector<std::string> steps;
+
+private:
+    // Whether fd is the temporary file, the file saved or the folder.
+    static std::string What(int fd) {
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        const QString path = QFileInfo(link).symLinkTarget();
+        return QFileInfo(path).isDir()           ? "folder"
+               : path.endsWith(".tarnwick-save") ? "temporary"
+                                                 : QFileInfo(path).fileName().toStdString();
+    }
+    int note(std::string step, int result) {
+        steps.push_back(std::move(step));
+        return result;
+    }
+    unsigned long fileSystem_;
+};
+
+// The old file is replaced only once the new one is on the device, and "saved" is said only once
+// the rename is. Where the folder's flush does not carry the rename (FAT), the renamed file is
+// flushed before anything else: its new entry reaches the stick before the allocation table that
+// frees the old file's clusters.
+TEST(FileReplacementTest, FlushesInAnOrderThatKeepsOneWholeCopy) {
+    struct Case {
+        const char* name;
+        unsigned long fileSystem;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"ext4", kExt4, {"fdatasync", "rename", "fsync folder"}},
+        {"FAT", kFat, {"fsync temporary", "syncfs", "rename", "fsync Licence.sac", "syncfs"}},
+        {"exFAT",
+         0x2011BAB0,
+         {"fsync temporary", "syncfs", "rename", "fsync Licence.sac", "syncfs"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("Licence.sac");
+        WriteBytes(path, kEarlier);
+        StepCalls calls(c.fileSystem);
+
+        ASSERT_EQ(ReplaceFile(path, kRequest, calls), FileError::None);
+        EXPECT_EQ(calls.steps, c.steps);
+        EXPECT_EQ(ReadBytes(path), kRequest);
+    }
+}
+
+// A step whose failure does not touch the bytes leaves the save to go on: a stick's file system
+// that will not change permissions, a file system without locks.
+TEST(FileReplacementTest, SavesWhereNoPermissionsOrLocksCanBeSet) {
+    for (const Faults& faults : {Faults{.chmodError = EPERM}, Faults{.lockError = ENOLCK}}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("Licence.sac");
+        WriteBytes(path, kEarlier);
+        ScriptedCalls calls(faults);
+
+        ASSERT_EQ(ReplaceFile(path, kRequest, calls), FileError::None);
         EXPECT_EQ(ReadBytes(path), kRequest);
         EXPECT_EQ(Entries(dir.path()), QStringList{"Licence.sac"});
     }
@@ -608,6 +790,67 @@ TEST(FileReplacementTest, NextSaveRemovesTheStaleTemporaryFilesOfItsFile) {
     entries.sort();
     EXPECT_EQ(entries, expected);
     EXPECT_EQ(ReadBytes(path), kRequest);
+}
+
+// A pulled disk may leave the only whole copy of a request in a save's temporary file: the file
+// itself missing, emptied by a disk checker, or sharing the temporary's clusters on FAT (the same
+// bytes under two names). Such a temporary stays, and is listed as left over; one beside a file
+// that holds other bytes of its own goes.
+TEST(FileReplacementTest, KeepsALeftOverSaveThatMayBeTheOnlyWholeCopy) {
+    struct Case {
+        const char* name;
+        const Bytes* file;  // nullptr: no file
+        bool kept;
+    };
+    const Bytes empty;
+    const Case cases[] = {
+        {"file missing", nullptr, true},
+        {"file emptied", &empty, true},
+        {"file with the same bytes", &kRequest, true},
+        {"file with other bytes", &kEarlier, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("Licence.sac");
+        const QString other = dir.filePath("Other.sac");
+        const QString left = dir.filePath(TemporaryNameOf(path));
+        ASSERT_TRUE(QFile::remove(path));
+        WriteBytes(left, kRequest);
+        Age(left, 600);
+        if (c.file != nullptr) {
+            WriteBytes(path, *c.file);
+        }
+        EXPECT_EQ(LeftOverSavesOf(path), QStringList{left});
+        EXPECT_EQ(LeftOverSavesOf(other), QStringList{});
+
+        FileCalls system;
+        ASSERT_EQ(ReplaceFile(other, kRequest, system), FileError::None);
+        EXPECT_TRUE(QFile::exists(left)) << "a save of another file touched it";
+        if (c.file != nullptr) {
+            ASSERT_EQ(ReplaceFile(path, kEarlier, system), FileError::None);
+        }
+        EXPECT_EQ(QFile::exists(left), c.kept);
+        EXPECT_EQ(LeftOverSavesIn(dir.path()), c.kept ? QStringList{left} : QStringList{});
+    }
+}
+
+// Only what no save holds now is left over.
+TEST(FileReplacementTest, ASaveUnderWayIsNotLeftOver) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("Licence.sac");
+    const QString held = dir.filePath(TemporaryNameOf(path));
+    WriteBytes(held, kRequest);
+    const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    EXPECT_EQ(LeftOverSavesIn(dir.path()), QStringList{});
+    EXPECT_EQ(LeftOverSavesOf(path), QStringList{});
+    ::close(holder);
+    EXPECT_EQ(LeftOverSavesIn(dir.path()), QStringList{held});
 }
 
 // Another user's file of such a name is not this user's to remove.

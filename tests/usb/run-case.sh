@@ -37,6 +37,7 @@ PREFIX=${USB_PREFIX:-$build/usb/prefix}
 }
 
 RUN=$build/usb/run/$name
+BUILD=$build
 rm -rf "$RUN"
 mkdir -p "$RUN"
 RIG=$rig
@@ -60,7 +61,7 @@ attached=$(printf '%s\n' "${qemu_devices[@]}" | grep -c '^if=none')
 
 cat >"$RUN/guest-main.sh" <<MAIN
 # Run by the guest's init: the case's guest part, then the guest powers off.
-export RUN=/tmp/case RIG=$rig GUEST=$GUEST PREFIX=$PREFIX
+export RUN=/tmp/case RIG=$rig GUEST=$GUEST PREFIX=$PREFIX BUILD=$build
 export HOME=/tmp/home PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8 ATTACHED=$attached
 source "\$RIG/lib.sh"
 source "$case_file"

@@ -34,7 +34,7 @@ Exit status: 0; 2 when FILE is not a request file or cannot be read; 3 when OUT.
 --force is not given; 4 when OUT.csv (or standard output) cannot be written.
 )";
 
-constexpr const char kCheckHelp[] = R"(Usage: tarnwick-request check FILE...
+constexpr const char kCheckHelp[] = R"(Usage: tarnwick-request check FILE|FOLDER...
 
 Says for each FILE whether it is a request file, one line each:
 
@@ -44,6 +44,13 @@ Says for each FILE whether it is a request file, one line each:
 REASON names the check that failed, as Tarnwick's Open applies them: not an ordinary file, not
 32016 bytes long, record count above 1000, no request file magic at offsets 0-7; or why the file
 cannot be read. Only the size and the 16-byte header of each file are read.
+
+A FOLDER stands for its files named *.sac. A save that did not finish (a disk removed or a
+program killed while it wrote) may leave its new file beside the one it was replacing, named
+.NAME.XXXXXX.tarnwick-save; each one of FILE, or in FOLDER, is named and checked on a line of its
+own, and left as it is:
+
+    PATH: left over by a save that did not finish: ok, N records
 
 Exit status: 0 when every FILE is a request file, else 1.
 )";

@@ -1,8 +1,11 @@
 // The commands that read request files: show, export and check.
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <array>
 #include <vector>
 
+#include "files/SaveTemporary.h"
 #include "request/FeatureSelection.h"
 #include "seriallist/ListExport.h"
 #include "seriallist/ListFile.h"
@@ -94,16 +97,47 @@ int RunExport(const CommandLine& line) {
     return kExitOk;
 }
 
+namespace {
+
+// "ok, N records" or "refused: REASON" for the file at path; whether it was ok.
+bool CheckLine(const QString& path, QString& verdict) {
+    const RequestFileCheck check = CheckRequestFile(path);
+    const bool ok = check.outcome == RequestFileStatus::Outcome::Accepted;
+    verdict = ok ? QStringLiteral("ok, %1 records").arg(check.count)
+                 : QStringLiteral("refused: %1").arg(RefusalText(check, path));
+    return ok;
+}
+
+// The request files of a folder: its files named *.sac in any letter case, by name.
+QStringList RequestFilesIn(const QString& folder) {
+    const QDir dir(folder);
+    QStringList paths;
+    for (const QString& name :
+         dir.entryList({QStringLiteral("*.sac")}, QDir::Files | QDir::Hidden, QDir::Name)) {
+        paths << (folder.endsWith(QLatin1Char('/')) ? folder + name : folder + u'/' + name);
+    }
+    return paths;
+}
+
+}  // namespace
+
 int RunCheck(const CommandLine& line) {
     int status = kExitOk;
-    for (const QString& path : line.operands) {
-        const RequestFileCheck check = CheckRequestFile(path);
-        if (check.outcome == RequestFileStatus::Outcome::Accepted) {
-            Print(stdout,
-                  QStringLiteral("%1: ok, %2 records\n").arg(path, QString::number(check.count)));
-        } else {
-            Print(stdout, QStringLiteral("%1: refused: %2\n").arg(path, RefusalText(check, path)));
-            status = kExitRefused;
+    for (const QString& operand : line.operands) {
+        const bool folder = QFileInfo(operand).isDir();
+        for (const QString& path : folder ? RequestFilesIn(operand) : QStringList{operand}) {
+            QString verdict;
+            if (!CheckLine(path, verdict)) {
+                status = kExitRefused;
+            }
+            Print(stdout, QStringLiteral("%1: %2\n").arg(path, verdict));
+        }
+        // Named, never opened or renamed: which copy is the right one is the user's to decide.
+        for (const QString& path : folder ? LeftOverSavesIn(operand) : LeftOverSavesOf(operand)) {
+            QString verdict;
+            CheckLine(path, verdict);
+            Print(stdout, QStringLiteral("%1: left over by a save that did not finish: %2\n")
+                              .arg(path, verdict));
         }
     }
     return status;
