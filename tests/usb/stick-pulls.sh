@@ -12,6 +12,8 @@
 # temporary file may be left only by a save under way at the pull.
 
 STICK_MIB=64
+# Where the guest mounts the stick.
+STICK=/tmp/stick
 
 mkfs_stick() {  # mkfs_stick IMAGE
     case $fs in
@@ -118,14 +120,14 @@ save_loop() {
     local list=A
     while true; do
         echo "try $list" >>"$1"
-        tool create --force -o /stick/OLD.sac "$RUN/$list.csv" >>"$1.out" 2>>"$1.err" || break
+        tool create --force -o "$STICK/OLD.sac" "$RUN/$list.csv" >>"$1.out" 2>>"$1.err" || break
         echo "written $list" >>"$1"
         [ "$list" = A ] && list=B || list=A
     done
 }
 
 guest_part() {
-    mkdir -p /stick
+    mkdir -p "$STICK"
     mkdir -m 0700 -p /tmp/runtime
     local i=0 mode disk log loop
     for mode in $pulls; do
@@ -134,9 +136,9 @@ guest_part() {
         await_host "plugged-$i" 120
         wait_for 60 only_disk || fail "stick $i never came"
         disk=$(usb_disks)
-        mount -t "$fs" "$disk" /stick || fail "stick $i could not be mounted"
-        echo "$i" >/stick/pull-id
-        tool create -o /stick/OLD.sac "$RUN/O.csv" >/dev/null || fail "the first request on stick $i failed"
+        mount -t "$fs" "$disk" "$STICK" || fail "stick $i could not be mounted"
+        echo "$i" >"$STICK/pull-id"
+        tool create -o "$STICK/OLD.sac" "$RUN/O.csv" >/dev/null || fail "the first request on stick $i failed"
         sync
         echo "written O" >"$log"
         case $mode in
@@ -148,7 +150,7 @@ guest_part() {
         after)
             say "ready-$i"
             echo "try A" >>"$log"
-            if tool create --force -o /stick/OLD.sac "$RUN/A.csv" >>"$log.out" 2>>"$log.err"; then
+            if tool create --force -o "$STICK/OLD.sac" "$RUN/A.csv" >>"$log.out" 2>>"$log.err"; then
                 echo "written A" >>"$log"
             fi
             say "written-$i"
@@ -157,7 +159,7 @@ guest_part() {
             say "ready-$i"
             echo "try W" >>"$log"
             if QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/runtime \
-                "$BUILD/bin/usb-window-save" "$RUN/W.sac" /stick/OLD.sac >>"$log.out" 2>>"$log.err"; then
+                "$BUILD/bin/usb-window-save" "$RUN/W.sac" "$STICK/OLD.sac" >>"$log.out" 2>>"$log.err"; then
                 echo "written W" >>"$log"
             fi
             say "written-$i"
@@ -172,7 +174,7 @@ guest_part() {
             }
             wait "$loop" 2>/dev/null
         fi
-        umount -l /stick
+        umount -l "$STICK"
         say "pulled-$i"
     done
     local first
