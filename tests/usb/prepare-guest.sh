@@ -20,9 +20,10 @@ ready && exit 0
 
 # What the guest's init loads, with what modules.dep says they need: 9p over virtio for the root,
 # overlay for a writable /tmp over it, the xHCI controller, USB mass storage and SCSI disks, and
-# the file systems of USB sticks with the character sets FAT names need.
+# the file systems of USB sticks with the character sets FAT names need and the checksum ext4
+# asks the crypto layer for (no module names it as a dependency).
 modules=(virtio_pci 9pnet_virtio 9p overlay xhci-pci usb-storage sd_mod
-    vfat exfat ext4 nls_cp437 nls_ascii nls_utf8)
+    vfat exfat ext4 crc32c_generic nls_cp437 nls_ascii nls_utf8)
 
 work=$(mktemp -d "$guest/.work.XXXXXX")
 trap 'rm -rf "$work"' EXIT

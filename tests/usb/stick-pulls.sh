@@ -136,7 +136,15 @@ guest_part() {
         await_host "plugged-$i" 120
         wait_for 60 only_disk || fail "stick $i never came"
         disk=$(usb_disks)
-        mount -t "$fs" "$disk" "$STICK" || fail "stick $i could not be mounted"
+        if ! mount -t "$fs" "$disk" "$STICK"; then
+            # Nothing to save to: the host is let through its steps.
+            fail "stick $i could not be mounted"
+            say "ready-$i"
+            say "written-$i"
+            wait_for 60 no_disk
+            say "pulled-$i"
+            continue
+        fi
         echo "$i" >"$STICK/pull-id"
         tool create -o "$STICK/OLD.sac" "$RUN/O.csv" >/dev/null || fail "the first request on stick $i failed"
         sync
@@ -150,9 +158,12 @@ guest_part() {
         after)
             say "ready-$i"
             echo "try A" >>"$log"
+            local start
+            start=$(date +%s%N)
             if tool create --force -o "$STICK/OLD.sac" "$RUN/A.csv" >>"$log.out" 2>>"$log.err"; then
                 echo "written A" >>"$log"
             fi
+            echo "stick $i: the save took $((($(date +%s%N) - start) / 1000000)) ms" >>"$RUN/timings"
             say "written-$i"
             ;;
         window)
@@ -216,13 +227,13 @@ judge_pulls() {
         i=$((i + 1))
         said=$(sed -n 's/^written //p' "$RUN/log-$i" | tail -n 1)
         trying=$(tail -n 1 "$RUN/log-$i" | sed -n 's/^try //p')
-        holds=lost
+        holds=neither
         if [ -e "$RUN/read-$i.sac" ]; then
             for version in O A B W; do
                 [ -e "$RUN/$version.sac" ] && cmp -s "$RUN/read-$i.sac" "$RUN/$version.sac" && holds=$version
             done
         fi
-        if [ "$holds" = lost ] || { [ "$holds" != "$said" ] && [ "$holds" != "$trying" ]; }; then
+        if [ "$holds" = neither ] || { [ "$holds" != "$said" ] && [ "$holds" != "$trying" ]; }; then
             fail "stick $i ($mode): the last request said written is $said${trying:+, $trying was under way}, but the stick holds $holds ($(cat "$RUN/read-$i.err" 2>/dev/null)); fsck: $(tr '\n' ' ' <"$RUN/s$i.fsck")"
             lost=$((lost + 1))
         elif [ "$holds" = O ] && [ "$said" != O ]; then

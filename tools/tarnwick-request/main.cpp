@@ -25,7 +25,7 @@ Commands:
   show FILE.sac                  the records of a request file as a table
   export FILE.sac [-o OUT.csv]   the records of a request file as a serial list
   create -o OUT.sac LIST...      a request file from serial lists ("-" is standard input)
-  check FILE...                  whether each file is a request file
+  check FILE|FOLDER...           whether each file is a request file
   merge -o OUT.sac FILE.sac...   one request file from the records of several
   radios                         the USB disks a radio may be, and whether each is one
   read [--add FILE.sac [--features LIST]] [--watch]
