@@ -63,9 +63,9 @@ const QString kSerialEmpty = QStringLiteral("The serial number is empty!");
 const QString kSerialExists = QStringLiteral("The serial number already exist!");
 const QString kSerialTooLong = QStringLiteral(
     "The serial number is longer than the 16 bytes a request can hold for it. It was not added.");
-const QString kSerialNotRepresentable = QStringLiteral(
-    "The serial number holds characters that this computer's character set cannot store. It was "
-    "not added.");
+const QString kSerialNotRepresentable =
+    QStringLiteral("The serial number holds %1. It was not added.")
+        .arg(SerialEncodingErrorText(SerialEncodingError::NotRepresentable));
 const QString kTableFullAfterRead = QStringLiteral(
     "The request already holds 1000 serial numbers. The serial number read from the radio was not "
     "added.");
@@ -542,7 +542,7 @@ void CTarnwickDlg::onLinkOpened(std::int32_t handle) {
     if (handle == RadioLink::kNoLink) {
         context_.prompts.messageWithDetails(
             languageText("MessageBox", "M010"), kLanguageBoxCaption, Prompts::Icon::Exclamation,
-            QString::fromLocal8Bit(context_.radioLink.notFoundReasons()));
+            QString::fromLocal8Bit(DescribeNoRadio(context_.radioLink.notFoundReasons())));
         // No read ran: Read is as the input method and the room left say.
         setReadEnabled(control<QRadioButton>(IDC_READ_METHOD)->isChecked() && !request_.full());
         return;
@@ -574,12 +574,16 @@ void CTarnwickDlg::takeRadioSerial(const RadioSerial& serial) {
     }
 }
 
-void CTarnwickDlg::readAllRadios() {
-    if (!readAll_) {
-        readAll_ = std::make_unique<RadioImport>(&request_, context_.radios);
-        connect(readAll_.get(), &RadioImport::finished, this, &CTarnwickDlg::onAllRadiosRead);
+RadioImport& CTarnwickDlg::radios() {
+    if (!radios_) {
+        radios_ = std::make_unique<RadioImport>(&request_, context_.radios);
+        connect(radios_.get(), &RadioImport::finished, this, &CTarnwickDlg::onAllRadiosRead);
     }
-    readAll_->readAll();
+    return *radios_;
+}
+
+void CTarnwickDlg::readAllRadios() {
+    radios().readAll();
 }
 
 void CTarnwickDlg::onAllRadiosRead(const RadioImportReport& report) {
@@ -600,8 +604,7 @@ void CTarnwickDlg::setWatchingRadios(bool watching) {
         return;
     }
     if (watchWindow_) return watchWindow_->raise();
-    watchWindow_ =
-        new RadioWatchWindow(std::make_unique<RadioImport>(&request_, context_.radios), this);
+    watchWindow_ = new RadioWatchWindow(radios(), this);
     connect(watchWindow_, &RadioWatchWindow::stopped, this, [this] {
         watchWindow_ = nullptr;
         watchAction_->setChecked(false);

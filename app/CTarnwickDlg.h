@@ -99,7 +99,8 @@ public:
     void onConfirmLostFocus();
     // One tick of the running radio read.
     void onReadTick();
-    // Reads every radio connected now, all at once, then sums up.
+    // Reads every radio connected now, all at once, with the features the watch window asks for
+    // while it is open, then sums up.
     void readAllRadios();
     // Opens or closes the window that reads each radio as it is connected.
     void setWatchingRadios(bool watching);
@@ -139,6 +140,7 @@ private:
     void enableInputs();
     void onLinkOpened(std::int32_t handle);
     void takeRadioSerial(const RadioSerial& serial);
+    RadioImport& radios();
     void onAllRadiosRead(const RadioImportReport& report);
     void setReadEnabled(bool enabled);
 
@@ -161,8 +163,8 @@ private:
     QLineEdit* serialEdit_ = nullptr;
     QLineEdit* confirmEdit_ = nullptr;
     QCheckBox* featureBoxes_[3] = {};
-    // Made on the first read of all radios.
-    std::unique_ptr<RadioImport> readAll_;
+    // Radios coming in, by Read all or the watch window: made on first use.
+    std::unique_ptr<RadioImport> radios_;
     QAction* watchAction_ = nullptr;
     RadioWatchWindow* watchWindow_ = nullptr;
     // Last, so an open under way has ended before anything it reports to is gone.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "request/FeatureNames.h"
+
 namespace tarnwick {
 namespace {
 
@@ -58,12 +60,15 @@ constexpr std::array kControls{
         u"8. Save the request file in a desired location on your PC and email it to your "
         u"Velmor Sales and Service Outlet.",
         nullptr},
-    ControlTemplate{IDC_FEATURE1_LABEL, K::RightStatic, {13, 88, 80, 10}, u"Quorin Plus", nullptr},
-    ControlTemplate{IDC_FEATURE1, K::CheckBox, {96, 88, 9, 10}, u"", u"Quorin Plus"},
-    ControlTemplate{IDC_FEATURE2_LABEL, K::RightStatic, {13, 98, 80, 10}, u"DMRA  ARC4", nullptr},
-    ControlTemplate{IDC_FEATURE2, K::CheckBox, {96, 98, 9, 10}, u"", u"DMRA  ARC4"},
-    ControlTemplate{IDC_FEATURE3_LABEL, K::RightStatic, {13, 108, 80, 10}, u"Roaming", nullptr},
-    ControlTemplate{IDC_FEATURE3, K::CheckBox, {96, 108, 9, 10}, u"", u"Roaming"},
+    ControlTemplate{
+        IDC_FEATURE1_LABEL, K::RightStatic, {13, 88, 80, 10}, kFeatureNames[0].label, nullptr},
+    ControlTemplate{IDC_FEATURE1, K::CheckBox, {96, 88, 9, 10}, u"", kFeatureNames[0].label},
+    ControlTemplate{
+        IDC_FEATURE2_LABEL, K::RightStatic, {13, 98, 80, 10}, kFeatureNames[1].label, nullptr},
+    ControlTemplate{IDC_FEATURE2, K::CheckBox, {96, 98, 9, 10}, u"", kFeatureNames[1].label},
+    ControlTemplate{
+        IDC_FEATURE3_LABEL, K::RightStatic, {13, 108, 80, 10}, kFeatureNames[2].label, nullptr},
+    ControlTemplate{IDC_FEATURE3, K::CheckBox, {96, 108, 9, 10}, u"", kFeatureNames[2].label},
     ControlTemplate{
         IDC_INPUT_GROUP, K::GroupBox, {13, 138, 325, 26}, u"Serial Number Input Method", nullptr},
     ControlTemplate{IDC_LIST, K::List, {13, 208, 325, 252}, u"", u"Serial numbers of the request"},
@@ -89,11 +94,6 @@ constexpr std::array kControls{
 
 std::span<const ControlTemplate> MainDialogControls() {
     return kControls;
-}
-
-QString ControlText(ControlId id) {
-    const auto* entry = std::ranges::find(kControls, id, &ControlTemplate::id);
-    return entry == kControls.end() ? QString() : QString::fromUtf16(entry->text);
 }
 
 QString ControlObjectName(ControlId id) {

@@ -33,9 +33,6 @@ struct ControlTemplate {
 // The main dialog's controls in tab order.
 std::span<const ControlTemplate> MainDialogControls();
 
-// The caption of the main dialog's control with this id; empty for an id it has none for.
-QString ControlText(ControlId id);
-
 // The dialog's client size in dialog units.
 inline constexpr QSize kMainDialogUnits{420, 485};
 

@@ -10,17 +10,13 @@
 #include <QTime>
 #include <QVBoxLayout>
 
-#include "app/ControlTable.h"
 #include "radioimport/RadioImport.h"
+#include "request/FeatureNames.h"
 
 namespace tarnwick {
 namespace {
 
 enum Column { TimeColumn, DiskColumn, ModelColumn, SerialColumn, ResultColumn, ColumnCount };
-
-// Labelled as the main dialog labels its feature boxes.
-constexpr ControlId kFeatureLabelIds[kFeatureCount] = {IDC_FEATURE1_LABEL, IDC_FEATURE2_LABEL,
-                                                       IDC_FEATURE3_LABEL};
 
 QString AddedText(int added) {
     return added == 1 ? QStringLiteral("1 radio added")
@@ -29,17 +25,25 @@ QString AddedText(int added) {
 
 }  // namespace
 
-RadioWatchWindow::RadioWatchWindow(std::unique_ptr<RadioImport> radios, QWidget* parent)
+QString RadioWatchWindow::FeatureBoxName(std::size_t n) {
+    return QStringLiteral("feature_") + QString::fromLatin1(kFeatureNames[n].column);
+}
+
+RadioWatchWindow::RadioWatchWindow(RadioImport& radios, QWidget* parent)
     : QWidget(parent, Qt::Tool),
-      radios_(std::move(radios)),
+      radios_(radios),
       table_(new QTableWidget(0, ColumnCount, this)),
       count_(new QLabel(AddedText(0), this)) {
+    setObjectName(QStringLiteral("radioWatchWindow"));
     setWindowTitle(QStringLiteral("Reading radios as they are connected"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* features = new QGroupBox(QStringLiteral("Features for the radios read here"), this);
+    features->setObjectName(QStringLiteral("features"));
     auto* featureRow = new QHBoxLayout(features);
     for (std::size_t n = 0; n < kFeatureCount; ++n) {
-        featureBoxes_[n] = new QCheckBox(ControlText(kFeatureLabelIds[n]), features);
+        // Labelled as the main dialog labels its feature boxes.
+        featureBoxes_[n] = new QCheckBox(QString::fromUtf16(kFeatureNames[n].label), features);
+        featureBoxes_[n]->setObjectName(FeatureBoxName(n));
         connect(featureBoxes_[n], &QCheckBox::toggled, this, &RadioWatchWindow::onFeatureBox);
         featureRow->addWidget(featureBoxes_[n]);
     }
@@ -51,6 +55,11 @@ RadioWatchWindow::RadioWatchWindow(std::unique_ptr<RadioImport> radios, QWidget*
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setObjectName(QStringLiteral("radios"));
+    count_->setObjectName(QStringLiteral("added"));
+    auto* readAll = new QPushButton(QStringLiteral("Read all connected radios"), this);
+    readAll->setObjectName(QStringLiteral("readAll"));
+    connect(readAll, &QPushButton::clicked, this, [this] { radios_.readAll(); });
     auto* stop = new QPushButton(QStringLiteral("Stop"), this);
     stop->setObjectName(QStringLiteral("stop"));
     connect(stop, &QPushButton::clicked, this, &QWidget::close);
@@ -60,12 +69,14 @@ RadioWatchWindow::RadioWatchWindow(std::unique_ptr<RadioImport> radios, QWidget*
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(count_);
     bottom->addStretch();
+    bottom->addWidget(readAll);
     bottom->addWidget(stop);
     layout->addLayout(bottom);
     resize(560, 340);
 
-    connect(radios_.get(), &RadioImport::radioEnded, this, &RadioWatchWindow::addRow);
-    radios_->watch();
+    onFeatureBox();
+    connect(&radios_, &RadioImport::radioEnded, this, &RadioWatchWindow::addRow);
+    radios_.watch();
 }
 
 RadioWatchWindow::~RadioWatchWindow() = default;
@@ -73,7 +84,7 @@ RadioWatchWindow::~RadioWatchWindow() = default;
 void RadioWatchWindow::onFeatureBox() {
     std::array<bool, kFeatureCount> checked{};
     for (std::size_t n = 0; n < kFeatureCount; ++n) checked[n] = featureBoxes_[n]->isChecked();
-    radios_->setFeatures(checked);
+    radios_.setFeatures(checked);
 }
 
 void RadioWatchWindow::addRow(const RadioEnd& end) {
@@ -82,14 +93,19 @@ void RadioWatchWindow::addRow(const RadioEnd& end) {
     table_->insertRow(row);
     const QString cells[ColumnCount] = {QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
                                         shown.disk, shown.model, shown.serial, shown.result};
-    for (int column = 0; column < ColumnCount; ++column)
-        table_->setItem(row, column, new QTableWidgetItem(cells[column]));
+    for (int column = 0; column < ColumnCount; ++column) {
+        auto* cell = new QTableWidgetItem(cells[column]);
+        // A reason with what to do is longer than the column shows.
+        cell->setToolTip(cells[column]);
+        table_->setItem(row, column, cell);
+    }
     table_->scrollToBottom();
     if (end.added()) count_->setText(AddedText(++added_));
 }
 
 void RadioWatchWindow::closeEvent(QCloseEvent* event) {
-    radios_->stopWatching();
+    radios_.stopWatching();
+    radios_.setFeatures({});
     Q_EMIT stopped();
     QWidget::closeEvent(event);
 }

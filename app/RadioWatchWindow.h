@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <memory>
 
 #include "request/FeatureSelection.h"
 
@@ -14,19 +13,23 @@ namespace tarnwick {
 class RadioImport;
 struct RadioEnd;
 
-// A small window beside the main one that reads each radio as it is plugged in, once: the
-// features to ask for each radio it adds, a row for each radio seen (time, disk, model, serial,
-// result), how many were added, and Stop. Nothing in it is modal, so typing and Read in the main
-// window go on meanwhile. Closing it stops watching.
+// A small window beside the main one for radios coming in: it reads each radio as it is plugged
+// in, once, and every radio connected at a press of Read all. The features to ask for each radio
+// it adds, a row for each radio seen (time, disk, model, serial, result), how many were added,
+// Read all and Stop. Nothing in it is modal, so typing and Read in the main window go on
+// meanwhile. Closing it stops watching, and radios read later are asked for no feature.
 class RadioWatchWindow : public QWidget {
     Q_OBJECT
 public:
-    // Watches with radios until the window is closed.
-    explicit RadioWatchWindow(std::unique_ptr<RadioImport> radios, QWidget* parent = nullptr);
+    // Watches with radios, and shows each radio's end, until the window is closed.
+    explicit RadioWatchWindow(RadioImport& radios, QWidget* parent = nullptr);
     ~RadioWatchWindow() override;
 
+    // The object name of the box that asks for feature n: "feature_" and its column name.
+    static QString FeatureBoxName(std::size_t n);
+
     int added() const { return added_; }
-    // Shows what became of a radio: the window's own reads come here.
+    // Shows what became of a radio: every radio of radios comes here.
     void addRow(const RadioEnd& end);
 
 Q_SIGNALS:
@@ -39,7 +42,7 @@ protected:
 private:
     void onFeatureBox();
 
-    std::unique_ptr<RadioImport> radios_;
+    RadioImport& radios_;
     QCheckBox* featureBoxes_[kFeatureCount] = {};
     QTableWidget* table_;
     QLabel* count_;

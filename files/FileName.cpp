@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "text/EscapedBytes.h"
+
 namespace tarnwick {
 
 bool KeepsItsBytes(QByteArrayView name) {
@@ -24,7 +26,7 @@ QString ShownName(QByteArrayView name) {
         if (KeepsItsBytes(piece)) {
             shown += QFile::decodeName(piece.toByteArray());
         } else {
-            shown += QString::asprintf("\\x%02X", static_cast<unsigned char>(piece.front()));
+            shown += EscapedByte(static_cast<std::uint8_t>(piece.front()));
         }
         at += length;
     }

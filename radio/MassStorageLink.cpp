@@ -80,10 +80,9 @@ std::int32_t MassStorageLink::Open_MassStorage_Dev() {
     }
     // Seen only where asked for (QT_LOGGING_RULES="tarnwick.radio.debug=true"): the user is
     // shown them with the message that no radio was found.
-    std::string reasons = DescribeNoRadio(verdicts);
-    qCDebug(lcRadio, "no radio was found:\n%s", reasons.c_str());
+    qCDebug(lcRadio, "no radio was found:\n%s", DescribeNoRadio(verdicts).c_str());
     const std::lock_guard lock(mutex_);
-    notFoundReasons_ = std::move(reasons);
+    notFoundReasons_ = std::move(verdicts);
     return kNoLink;
 }
 
@@ -135,7 +134,7 @@ void MassStorageLink::Close_MassStorage_Dev(std::int32_t handle) {
     handle_ = kNoLink;
 }
 
-std::string MassStorageLink::notFoundReasons() const {
+std::vector<DiskVerdict> MassStorageLink::notFoundReasons() const {
     const std::lock_guard lock(mutex_);
     return notFoundReasons_;
 }

@@ -30,7 +30,7 @@ public:
     int WriteMassStorage(std::int32_t handle, const std::uint8_t* buffer,
                          std::uint16_t length) override;
     void Close_MassStorage_Dev(std::int32_t handle) override;
-    std::string notFoundReasons() const override;
+    std::vector<DiskVerdict> notFoundReasons() const override;
     bool lost(std::int32_t handle) const override;
 
 private:
@@ -50,7 +50,7 @@ private:
     std::int32_t handle_ = kNoLink;
     std::string openedPath_;  // the disk behind handle_
     std::int32_t lastHandle_ = 0;
-    std::string notFoundReasons_;
+    std::vector<DiskVerdict> notFoundReasons_;
 };
 
 }  // namespace tarnwick

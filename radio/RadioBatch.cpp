@@ -1,7 +1,9 @@
 #include "radio/RadioBatch.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -53,6 +55,15 @@ RadioOutcome::End EndOf(RadioRead::Result::End end) {
             break;
     }
     return RadioOutcome::End::NoAnswer;
+}
+
+// Why the link found no radio on disk: its verdict on disk; a link that looked at no disk found
+// it gone.
+DiskVerdict Unusable(const std::string& disk, const RadioLink& link) {
+    const std::vector<DiskVerdict> verdicts = link.notFoundReasons();
+    const auto found = std::ranges::find(verdicts, disk, &DiskVerdict::path);
+    if (found != verdicts.end()) return *found;
+    return verdicts.empty() ? OpenFailure(disk, ENODEV) : verdicts.front();
 }
 
 // Lets go of owned on a thread of its own: letting go of a link joins its worker thread, which may
@@ -115,7 +126,7 @@ std::vector<RadioOutcome> RadioBatch::tick() {
             const std::int64_t opened = r.opened;
             if (opened == RadioLink::kNoLink) {
                 outcome = RadioOutcome{
-                    r.disk, RadioOutcome::End::NotOpened, {}, {}, r.link->notFoundReasons()};
+                    r.disk, RadioOutcome::End::NotOpened, {}, {}, Unusable(r.disk, *r.link)};
             } else if (opened != kOpening) {
                 r.handle = static_cast<std::int32_t>(opened);
                 r.read.begin(r.handle);

@@ -10,6 +10,7 @@
 
 #include "radio/RadioLink.h"
 #include "radio/protocol/IdentityReply.h"
+#include "radio/protocol/RadioDiscovery.h"
 
 namespace tarnwick {
 
@@ -20,14 +21,14 @@ struct RadioOutcome {
         NotAccepted,   // a radio answered, but not one of the accepted models
         NoAnswer,      // no valid answer after 20 sends
         Disconnected,  // the radio went away during the read
-        NotOpened,     // its link could not be opened: why says why
+        NotOpened,     // its link could not be opened: unusable says why
     };
 
     std::string disk;
     End end = End::NoAnswer;
     std::string model = {};  // SerialRead, NotAccepted: the model name the radio gave
     std::optional<RadioSerial> serial = {};
-    std::string why = {};  // NotOpened
+    DiskVerdict unusable = {};  // NotOpened: why the disk could not be used
 };
 
 // Reads many radios at once, each on a link of its own opened on a thread of its own, each read

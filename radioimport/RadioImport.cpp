@@ -8,15 +8,6 @@
 #include "request/Request.h"
 
 namespace tarnwick {
-namespace {
-
-// The reason a disk gave, without the disk's path that leads it.
-std::string WithoutDisk(const std::string& disk, const std::string& why) {
-    const std::string lead = disk + ": ";
-    return why.starts_with(lead) ? why.substr(lead.size()) : why;
-}
-
-}  // namespace
 
 RadioImport::RadioImport(Request* request, RadioSources sources, QObject* parent)
     : QObject(parent),
@@ -80,16 +71,14 @@ void RadioImport::onDiskAppeared(const QString& disk) {
 void RadioImport::take(const DiskVerdict& verdict) {
     switch (verdict.reason) {
         case DiskVerdict::Reason::Radio:
-            batch().read(verdict.path);
+            // The features asked for when its read starts are those it is added with.
+            if (batch().read(verdict.path)) askedFor_[verdict.path] = features_;
             return;
         case DiskVerdict::Reason::PermissionDenied:
         case DiskVerdict::Reason::Busy:
+        case DiskVerdict::Reason::Mounted:
             // A radio, it may well be; unusable as it is.
-            tell({verdict.path,
-                  {},
-                  {},
-                  RadioOutcome::End::NotOpened,
-                  WithoutDisk(verdict.path, DescribeNoRadio({verdict}))});
+            tell({verdict.path, {}, {}, RadioOutcome::End::NotOpened, verdict});
             return;
         case DiskVerdict::Reason::SectorSize:
         case DiskVerdict::Reason::NoDescriptor:
@@ -108,15 +97,20 @@ RadioBatch& RadioImport::batch() {
 }
 
 void RadioImport::onReadEnded(const RadioOutcome& outcome) {
-    RadioEnd end{outcome.disk, outcome.model, outcome.serial, outcome.end,
-                 WithoutDisk(outcome.disk, outcome.why)};
+    RadioEnd end{outcome.disk, outcome.model, outcome.serial, outcome.end, outcome.unusable};
+    const auto asked = askedFor_.extract(outcome.disk);
     // The radio's bytes are taken as they come, by the rules of every way into the request.
-    if (outcome.serial && request_) end.result = request_->add(outcome.serial->bytes(), features_);
+    if (outcome.serial && request_)
+        end.result = request_->add(outcome.serial->bytes(), asked ? asked.mapped() : kNoFeatures);
     tell(end);
 }
 
 void RadioImport::tell(const RadioEnd& end) {
-    if (report_) report_->radios.push_back(end);
+    // A radio the watch read meanwhile is no part of readAll()'s report.
+    if (report_ &&
+        std::ranges::find(report_->disks, end.disk, &DiskVerdict::path) != report_->disks.end()) {
+        report_->radios.push_back(end);
+    }
     Q_EMIT radioEnded(end);
 }
 

@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "radioimport/DiskLooks.h"
@@ -30,8 +32,9 @@ public:
     explicit RadioImport(Request* request, RadioSources sources = {}, QObject* parent = nullptr);
     ~RadioImport() override;
 
-    // The features each radio added from now on is asked for with, as a tick of the dialog's
-    // feature boxes asks for them; a radio already in the request is left as it is. None at first.
+    // The features each radio whose read starts from now on is asked for with, as a tick of the
+    // dialog's feature boxes asks for them; a radio already in the request is left as it is. None
+    // at first.
     void setFeatures(const std::array<bool, kFeatureCount>& checked);
 
     // Looks at every disk a radio may be, then reads the radios among them at once; finished()
@@ -60,6 +63,8 @@ private:
     Request* request_;
     RadioSources sources_;
     FeatureSlots features_ = kNoFeatures;
+    // The features of each read under way, by its disk.
+    std::map<std::string, FeatureSlots> askedFor_;
     std::unique_ptr<RadioBatch> batch_;
     std::unique_ptr<DiskWatch> watch_;
     // readAll()'s report, from its start until every radio it reads has ended.

@@ -1,46 +1,8 @@
 #include "radioimport/RadioImportReport.h"
 
-#include <QFile>
-#include <QStringList>
 #include <algorithm>
 
-#include "request/AddResultText.h"
-#include "request/SerialEncoding.h"
-
 namespace tarnwick {
-namespace {
-
-QString ReadEndText(RadioOutcome::End end) {
-    switch (end) {
-        case RadioOutcome::End::SerialRead:
-            return QStringLiteral("read");
-        case RadioOutcome::End::NotAccepted:
-            return QStringLiteral("model not accepted");
-        case RadioOutcome::End::NoAnswer:
-            return QStringLiteral("did not answer");
-        case RadioOutcome::End::Disconnected:
-            return QStringLiteral("disconnected");
-        case RadioOutcome::End::NotOpened:
-            break;
-    }
-    return QStringLiteral("no access");
-}
-
-}  // namespace
-
-QString RadioResultText(const RadioEnd::Result& result) {
-    if (const auto* added = std::get_if<Request::AddResult>(&result)) return AddResultText(*added);
-    return ReadEndText(std::get<RadioOutcome::End>(result));
-}
-
-RadioEndText TextOf(const RadioEnd& end) {
-    return {QFile::decodeName(QByteArray::fromStdString(end.disk)),
-            SerialDisplayText(std::span(reinterpret_cast<const std::uint8_t*>(end.model.data()),
-                                        end.model.size())),
-            end.serial ? SerialDisplayText(end.serial->bytes()) : QString(),
-            RadioResultText(end.result)};
-}
-
 bool RadioImportReport::radioFound() const {
     return std::ranges::any_of(
         disks, [](const DiskVerdict& disk) { return disk.reason == DiskVerdict::Reason::Radio; });
@@ -54,15 +16,7 @@ QString RadioImportSummaryText(const RadioImportReport& report) {
     const auto added = std::ranges::count_if(report.radios, &RadioEnd::added);
     QString text =
         QStringLiteral("%1 of %2 radios were added.").arg(added).arg(report.radios.size());
-    for (const RadioEnd& end : report.radios) {
-        const RadioEndText shown = TextOf(end);
-        // "DISK: MODEL SERIAL, result", with what the radio did not say left out.
-        QStringList said{shown.model, shown.serial};
-        said.removeAll(QString());
-        text += QStringLiteral("\n%1: ").arg(shown.disk);
-        if (!said.isEmpty()) text += said.join(QLatin1Char(' ')) + QStringLiteral(", ");
-        text += shown.result;
-    }
+    for (const RadioEnd& end : report.radios) text += QLatin1Char('\n') + LineOf(end);
     return text;
 }
 

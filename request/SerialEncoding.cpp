@@ -97,4 +97,14 @@ QString SerialDisplayText(std::span<const std::uint8_t> serial) {
                                static_cast<qsizetype>(serial.size()));
 }
 
+QString SerialEncodingErrorText(SerialEncodingError error) {
+    switch (error) {
+        case SerialEncodingError::TooLong:
+            return QStringLiteral("longer than %1 bytes").arg(kSerialSize);
+        case SerialEncodingError::NotRepresentable:
+            break;
+    }
+    return QStringLiteral("characters this computer's character set cannot store");
+}
+
 }  // namespace tarnwick

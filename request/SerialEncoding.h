@@ -31,6 +31,10 @@ enum class SerialEncodingError {
     NotRepresentable,  // a character the locale's encoding cannot hold, or U+0000
 };
 
+// Why a text is no serial, in a few words: "longer than 16 bytes", "characters this computer's
+// character set cannot store".
+QString SerialEncodingErrorText(SerialEncodingError error);
+
 // The typed serial in the multibyte encoding of the current LC_CTYPE locale. Empty text gives no
 // bytes.
 std::variant<SerialBytes, SerialEncodingError> EncodeSerial(QStringView text);

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <optional>
 
+#include "request/FeatureNames.h"
 #include "request/FeatureSelection.h"
 #include "request/SerialEncoding.h"
 #include "seriallist/Csv.h"
 #include "seriallist/ListFormat.h"
+#include "text/EscapedBytes.h"
 
 namespace tarnwick {
 
@@ -18,7 +20,7 @@ bool IsInvisible(QChar c) {
 }
 
 QString Escaped(QChar c) {
-    return c.unicode() <= 0xFF ? QString::asprintf("\\x%02X", c.unicode())
+    return c.unicode() <= 0xFF ? EscapedByte(static_cast<std::uint8_t>(c.unicode()))
                                : QString::asprintf("\\u%04X", c.unicode());
 }
 
@@ -50,7 +52,8 @@ ListText ListTextOf(const SerialRecord& plain) {
 ListExport ExportList(std::span<const SerialRecord> records) {
     ListExport exported;
     exported.text = kSerialColumn.toByteArray();
-    for (const QByteArrayView column : kFeatureColumns) exported.text += ',' + column.toByteArray();
+    for (const FeatureName& feature : kFeatureNames)
+        exported.text += ',' + feature.column.toByteArray();
     exported.text += kCsvLineEnd;
     for (const SerialRecord& stored : records) {
         const SerialRecord plain = DescrambleRecord(stored);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "request/FeatureNames.h"
+
 namespace tarnwick {
 namespace {
 
@@ -16,21 +18,15 @@ constexpr std::array<QByteArrayView, 3> kNoWords = {kNo, "false", "0"};
 constexpr char kTextMark = '\'';
 constexpr QByteArrayView kFormulaStarts = "=+-@";
 
-struct FieldName {
-    QByteArrayView name;  // lower case, one space between words
-    std::size_t field;
+// The names of the serial's field, lower case, one space between words.
+constexpr QByteArrayView kSerialNames[] = {
+    "serial", "serial number", "serial numbers", "serial number(s)", "serial no", "serial no.",
 };
-constexpr FieldName kFieldNames[] = {
-    {"serial", kSerialField},
-    {"serial number", kSerialField},
-    {"serial numbers", kSerialField},
-    {"serial number(s)", kSerialField},
-    {"serial no", kSerialField},
-    {"serial no.", kSerialField},
-    {"quorin plus", 1},
-    {"dmra arc4", 2},
-    {"roaming", 3},
-};
+
+// name in lower case, with underscores as spaces and one space between words.
+QString Normal(const QString& name) {
+    return QString(name).replace(QLatin1Char('_'), QLatin1Char(' ')).simplified().toLower();
+}
 
 bool IsOneOf(QByteArrayView value, std::span<const QByteArrayView> words) {
     return std::ranges::any_of(
@@ -52,14 +48,16 @@ bool LooksLikeFormula(QByteArrayView text) {
 }  // namespace
 
 std::optional<std::size_t> FieldNamed(QByteArrayView name) {
-    const QByteArray normal = QString::fromUtf8(name)
-                                  .replace(QLatin1Char('_'), QLatin1Char(' '))
-                                  .simplified()
-                                  .toLower()
-                                  .toUtf8();
-    const auto found = std::ranges::find(kFieldNames, QByteArrayView(normal), &FieldName::name);
-    if (found == std::end(kFieldNames)) return std::nullopt;
-    return found->field;
+    const QString normal = Normal(QString::fromUtf8(name));
+    if (std::ranges::find(kSerialNames, QByteArrayView(normal.toUtf8())) != std::end(kSerialNames))
+        return kSerialField;
+    for (std::size_t n = 0; n < kFeatureCount; ++n) {
+        const FeatureName& feature = kFeatureNames[n];
+        if (normal == Normal(QString::fromUtf16(feature.label)) ||
+            normal == Normal(QString::fromLatin1(feature.column)))
+            return 1 + n;
+    }
+    return std::nullopt;
 }
 
 QString FeatureValueText(std::uint8_t value, std::size_t n) {

@@ -25,9 +25,8 @@ inline constexpr std::size_t kSerialField = 0;
 // A larger list is refused whole: no list of 1000 serial numbers comes near it.
 inline constexpr qsizetype kMaxListSize = qsizetype{1} << 20;
 
+// The feature columns are named by kFeatureNames.
 inline constexpr QByteArrayView kSerialColumn = "serial";
-inline constexpr std::array<QByteArrayView, kFeatureCount> kFeatureColumns = {
-    "quorin_plus", "dmra_arc4", "roaming"};
 
 // The field a header row's name stands for (kSerialField, or 1 + n for feature slot n): the names
 // Tarnwick writes and the window's labels, in any letter case, with spaces or underscores;

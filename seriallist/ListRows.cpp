@@ -2,17 +2,28 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <variant>
 
 #include "request/AddResultText.h"
+#include "request/FeatureNames.h"
 #include "request/RequestTable.h"
+#include "request/SerialEncoding.h"
 #include "seriallist/Csv.h"
 #include "seriallist/ListFormat.h"
 
 namespace tarnwick {
 namespace {
+
+// The features as the window labels them: "Quorin Plus, DMRA  ARC4, Roaming".
+QString FeatureLabels() {
+    QStringList labels;
+    for (const FeatureName& feature : kFeatureNames)
+        labels.append(QString::fromUtf16(feature.label));
+    return labels.join(QStringLiteral(", "));
+}
 
 constexpr QByteArrayView kUtf8Bom = "\xEF\xBB\xBF";
 constexpr QByteArrayView kUtf16LeBom = "\xFF\xFE";
@@ -219,9 +230,9 @@ QString RowRefusalText(RowRefusal reason) {
         case RowRefusal::Invisible:
             return QStringLiteral("holds a control or invisible character");
         case RowRefusal::TooLong:
-            return QStringLiteral("longer than %1 bytes").arg(kSerialSize);
+            return SerialEncodingErrorText(SerialEncodingError::TooLong);
         case RowRefusal::NotRepresentable:
-            return QStringLiteral("characters this computer's character set cannot hold");
+            return SerialEncodingErrorText(SerialEncodingError::NotRepresentable);
         case RowRefusal::BadFeature:
             return QStringLiteral("a feature value other than yes, no, true, false, 1, 0 or 0xNN");
         case RowRefusal::Empty:
@@ -255,8 +266,8 @@ QString HeaderFaultText(const HeaderFault& fault) {
         case HeaderFault::Kind::UnknownName:
             return QStringLiteral(
                        "The header row names a column \"%1\" that is neither the serial number "
-                       "nor a feature (Quorin Plus, DMRA ARC4, Roaming).")
-                .arg(fault.name);
+                       "nor a feature (%2).")
+                .arg(fault.name, FeatureLabels());
         case HeaderFault::Kind::NameTwice:
             return QStringLiteral("The header row names the column \"%1\" twice.").arg(fault.name);
         case HeaderFault::Kind::NoSerialColumn:

@@ -31,33 +31,6 @@ bool NamesDiskOrPartition(std::string_view name, std::string_view disk) {
            std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string Describe(const DiskVerdict& verdict) {
-    switch (verdict.reason) {
-        case DiskVerdict::Reason::Radio:
-            return verdict.path + ": a radio";
-        case DiskVerdict::Reason::PermissionDenied:
-            return verdict.path +
-                   ": permission denied. The udev rule 70-tarnwick-radio.rules gives a radio to "
-                   "the person at the computer (uaccess) and to the group plugdev: install it, "
-                   "then plug the radio in again";
-        case DiskVerdict::Reason::Busy:
-            return verdict.path + ": busy or mounted" +
-                   (verdict.mountPoint.empty()
-                        ? ": another program holds it"
-                        : " on " + verdict.mountPoint +
-                              ": unmount it, and keep automounters away from the radio");
-        case DiskVerdict::Reason::NoDescriptor:
-            return verdict.path + ": no radio descriptor: it is not a radio";
-        case DiskVerdict::Reason::SectorSize:
-            return verdict.path + ": its logical sectors are " +
-                   std::to_string(verdict.sectorSize) + " bytes; the radio link uses " +
-                   std::to_string(kSectorSize) + "-byte sectors, so it cannot be read as a radio";
-        case DiskVerdict::Reason::CannotOpen:
-            return verdict.path + ": cannot be opened: " + std::strerror(verdict.error);
-    }
-    return verdict.path;
-}
-
 }  // namespace
 
 std::vector<std::string> FindUsbDisks(const std::filesystem::path& sysfsRoot,
@@ -125,7 +98,7 @@ DiskVerdict LookAtDisk(const std::string& path, const std::filesystem::path& mou
     if (verdict.reason != DiskVerdict::Reason::Radio) return verdict;
     // A mounted radio would be refused by the exclusive open as well; this says where.
     if (std::string mountPoint = FindMountPoint(path, mountTable); !mountPoint.empty())
-        return {path, DiskVerdict::Reason::Busy, 0, std::move(mountPoint)};
+        return {path, DiskVerdict::Reason::Mounted, 0, std::move(mountPoint)};
     return verdict;
 }
 
@@ -142,30 +115,78 @@ std::vector<DiskVerdict> LookAtDisks(const std::vector<std::string>& devices,
     return verdicts;
 }
 
-std::string VerdictText(const DiskVerdict& verdict) {
-    switch (verdict.reason) {
+std::string ReasonForm(DiskVerdict::Reason reason) {
+    switch (reason) {
         case DiskVerdict::Reason::Radio:
             return "radio";
         case DiskVerdict::Reason::PermissionDenied:
             return "permission denied";
         case DiskVerdict::Reason::Busy:
-            return verdict.mountPoint.empty() ? "busy" : "busy: mounted on " + verdict.mountPoint;
+            return "busy";
+        case DiskVerdict::Reason::Mounted:
+            return "mounted on DIR";
         case DiskVerdict::Reason::NoDescriptor:
             return "no radio descriptor";
         case DiskVerdict::Reason::SectorSize:
-            return std::to_string(verdict.sectorSize) + "-byte sectors, not " +
-                   std::to_string(kSectorSize);
+            return "N-byte sectors, not " + std::to_string(kSectorSize);
         case DiskVerdict::Reason::CannotOpen:
-            return std::string("cannot be opened: ") + std::strerror(verdict.error);
+            return "cannot be opened: ERROR";
     }
     return "unknown";
+}
+
+std::string VerdictText(const DiskVerdict& verdict) {
+    std::string text = ReasonForm(verdict.reason);
+    const auto fill = [&text](std::string_view name, const std::string& value) {
+        text.replace(text.find(name), name.size(), value);
+    };
+    switch (verdict.reason) {
+        case DiskVerdict::Reason::Mounted:
+            fill("DIR", verdict.mountPoint);
+            break;
+        case DiskVerdict::Reason::SectorSize:
+            fill("N", std::to_string(verdict.sectorSize));
+            break;
+        case DiskVerdict::Reason::CannotOpen:
+            fill("ERROR", std::strerror(verdict.error));
+            break;
+        case DiskVerdict::Reason::Radio:
+        case DiskVerdict::Reason::PermissionDenied:
+        case DiskVerdict::Reason::Busy:
+        case DiskVerdict::Reason::NoDescriptor:
+            break;
+    }
+    return text;
+}
+
+std::string DescribeVerdict(const DiskVerdict& verdict) {
+    const std::string text = VerdictText(verdict);
+    switch (verdict.reason) {
+        case DiskVerdict::Reason::PermissionDenied:
+            return text +
+                   ". The udev rule 70-tarnwick-radio.rules gives a radio to the person at the "
+                   "computer (uaccess) and to the group plugdev: install it, then plug the radio "
+                   "in again";
+        case DiskVerdict::Reason::Busy:
+            return text + ": another program holds it";
+        case DiskVerdict::Reason::Mounted:
+            return text + ": unmount it, and keep automounters away from the radio";
+        case DiskVerdict::Reason::NoDescriptor:
+            return text + ": it is not a radio";
+        case DiskVerdict::Reason::SectorSize:
+            return text + ": it cannot be read as a radio";
+        case DiskVerdict::Reason::Radio:
+        case DiskVerdict::Reason::CannotOpen:
+            break;
+    }
+    return text;
 }
 
 std::string DescribeNoRadio(const std::vector<DiskVerdict>& verdicts) {
     if (verdicts.empty()) return "No USB disk was found.";
     std::string text;
     for (const DiskVerdict& verdict : verdicts) {
-        text += Describe(verdict) + ".\n";
+        text += verdict.path + ": " + DescribeVerdict(verdict) + ".\n";
     }
     text.pop_back();
     return text;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,8 @@ struct DiskVerdict {
     enum class Reason {
         Radio,
         PermissionDenied,  // a radio, or a disk that may be one, that the user may not open
-        Busy,              // held by another program, or mounted
+        Busy,              // held by another program
+        Mounted,           // a radio mounted at mountPoint
         NoDescriptor,      // not a radio, as its descriptor sector or udev's look at it says
         SectorSize,        // its logical sectors are not the radio link's 512 bytes
         CannotOpen,        // for any other reason: error
@@ -33,9 +36,19 @@ struct DiskVerdict {
     std::string path;
     Reason reason = Reason::Radio;
     int error = 0;                // the errno of CannotOpen
-    std::string mountPoint = {};  // where a Busy disk is mounted, when it is
+    std::string mountPoint = {};  // where a Mounted disk is mounted
     int sectorSize = 0;           // the logical sector size of SectorSize
 };
+
+// Every reason a look can give, in the order the user is told of them.
+inline constexpr DiskVerdict::Reason kDiskReasons[] = {
+    DiskVerdict::Reason::Radio,        DiskVerdict::Reason::PermissionDenied,
+    DiskVerdict::Reason::Busy,         DiskVerdict::Reason::Mounted,
+    DiskVerdict::Reason::NoDescriptor, DiskVerdict::Reason::SectorSize,
+    DiskVerdict::Reason::CannotOpen,
+};
+static_assert(std::size(kDiskReasons) == std::size_t(DiskVerdict::Reason::CannotOpen) + 1,
+              "every reason, the last one last");
 
 // Reads the descriptor sector of the disk or image at path, opening it read-only, so a disk that
 // is no radio is never opened for writing. A disk the user may not open is told from a radio by
@@ -50,8 +63,17 @@ DiskVerdict LookAtDisk(const std::string& path, const std::filesystem::path& mou
 std::vector<DiskVerdict> LookAtDisks(const std::vector<std::string>& devices,
                                      const DiskPlaces& places);
 
-// The verdict in a few words: "radio", "permission denied", "no radio descriptor".
+// The words of a reason, with what a verdict adds to them named in capitals: "mounted on DIR",
+// "N-byte sectors, not 512".
+std::string ReasonForm(DiskVerdict::Reason reason);
+
+// The verdict in a few words, its reason's form with the verdict's own DIR, N or ERROR:
+// "radio", "permission denied", "mounted on /media/radio".
 std::string VerdictText(const DiskVerdict& verdict);
+
+// Why the disk is not used, for the user: its words, then what to do about it, without its path:
+// "mounted on /media/radio: unmount it, and keep automounters away from the radio".
+std::string DescribeVerdict(const DiskVerdict& verdict);
 
 // Why opening the disk at path failed with the errno error.
 DiskVerdict OpenFailure(const std::string& path, int error);

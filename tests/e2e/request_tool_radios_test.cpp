@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "radio/protocol/LinkSectors.h"
+#include "radio/protocol/RadioDiscovery.h"
 #include "request/FeatureSelection.h"
 #include "request/Request.h"
 #include "requestfile/RequestFile.h"
@@ -126,8 +128,8 @@ TEST(RequestToolRadiosTest, ListsTheDisksAndReadsEveryRadioAtOnce) {
               QStringList({"FELDRAN\tR\\x09\\x5C\\x01", "GARNEL\tRA-2", "TOLVEK\tRA-1"}))
         << read;
     EXPECT_EQ(SortedLines(read.err),
-              QStringList({tree.device("sdc") + ": already in the list",
-                           tree.device("sdd") + ": model not accepted: VOXEN",
+              QStringList({tree.device("sdc") + ": GARNEL RA-2, already in the list",
+                           tree.device("sdd") + ": VOXEN, model not accepted",
                            tree.device("sde") + ": did not answer"}))
         << read;
     // Added in the order the radios answered, the bytes of sdf's serial as they came.
@@ -167,7 +169,7 @@ TEST(RequestToolRadiosTest, EndsWithTheStatusOfWhatItFound) {
          [](RadioTree& t) {
              t.plugRadio("sdb", {"--model", "VOXEN"});
          },
-         ReadIn, 1, Nothing, "sdb: model not accepted: VOXEN"},
+         ReadIn, 1, Nothing, "sdb: VOXEN, model not accepted"},
         {"read of the device named, the tree not looked at",
          [](RadioTree& t) {
              t.plugRadio("sdb", {"--serial", "DEV-1"});
@@ -286,7 +288,7 @@ TEST(RequestToolRadiosTest, WatchReadsEachRadioPluggedInUntilSigterm) {
     QThread::msleep(kSeenGone.count());
     tree.plugRadio("sdc", {"--model", "GARNEL", "--serial", "W-2"});
     ASSERT_TRUE(tool.waitFor("GARNEL\tW-2\n", 2)) << tool.out().toStdString();
-    ASSERT_TRUE(tool.waitFor(tree.device("sdc") + ": already in the list", 1, true))
+    ASSERT_TRUE(tool.waitFor(tree.device("sdc") + ": GARNEL W-2, already in the list", 1, true))
         << tool.err().toStdString();
 
     // A silent radio unplugged while it is read ends only its own read.
@@ -325,7 +327,7 @@ TEST(RequestToolRadiosTest, GivesTheFeaturesAskedForToEachRadioItAdds) {
 
     const ProcessRun read = Tool(QStringList{"read", "--add", request} + features + tree.places());
     EXPECT_EQ(read.exitCode, 0) << read;
-    EXPECT_EQ(read.err, tree.device("sdc") + ": already in the list\n") << read;
+    EXPECT_EQ(read.err, tree.device("sdc") + ": TOLVEK KEPT, already in the list\n") << read;
     const FeatureSlots asked = {FeatureAskedFor(0), FeatureAskedFor(1), kFeatureUnset};
     EXPECT_EQ(FeaturesIn(request),
               (std::map<std::string, FeatureSlots>{{"F-1", asked}, {"KEPT", kept}}));
@@ -355,6 +357,29 @@ TEST(RequestToolRadiosTest, WatchKeepsAnInheritedIgnoreOfSigintAndEndsOnSigterm)
     EXPECT_TRUE(tool.waitFor("TOLVEK\tBG-2\n")) << tool.err().toStdString();
     EXPECT_TRUE(tool.running());
     EXPECT_EQ(tool.terminate(), 0) << tool.err().toStdString();
+}
+
+// The reasons radios --help lists are those a look at a disk can give, each in the words radios
+// prints, and no other.
+TEST(RequestToolRadiosTest, HelpListsEveryReasonADiskIsNotUsedAndNoOther) {
+    const ProcessRun help = Tool({"radios", "--help"});
+    ASSERT_EQ(help.exitCode, 0) << help;
+    // The list: the indented lines after the paragraph that introduces it.
+    const QStringList lines = help.out.split(u'\n');
+    const qsizetype intro = lines.indexOf(QRegularExpression("^The reason a disk is not used.*"));
+    ASSERT_GE(intro, 0) << help;
+    qsizetype at = intro;
+    while (at < lines.size() && !lines[at].isEmpty()) ++at;
+    QStringList listed;
+    for (++at; at < lines.size() && lines[at].startsWith(QStringLiteral("    ")); ++at)
+        listed.append(lines[at].trimmed());
+
+    QStringList given;
+    for (const DiskVerdict::Reason reason : kDiskReasons) {
+        if (reason != DiskVerdict::Reason::Radio)
+            given.append(QString::fromStdString(ReasonForm(reason)));
+    }
+    EXPECT_EQ(listed, given) << help;
 }
 
 }  // namespace

@@ -81,14 +81,13 @@ QMap<QString, QString> WindowResults(const QString& summary) {
     return results;
 }
 
-// The same from the request tool's standard error: "DISK: RESULT" or "DISK: RESULT: DETAIL".
-QMap<QString, QString> ToolResults(const QString& err) {
-    QMap<QString, QString> results;
-    for (const QString& line : err.split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList parts = line.split(QStringLiteral(": "));
-        results[parts.value(0)] = parts.value(1);
-    }
-    return results;
+// The lines of the window's summary after reading them all that name a radio not added, sorted:
+// the lines the request tool gives on standard error for the same radios.
+QStringList NotAddedLines(const QString& summary) {
+    QStringList lines = summary.split(u'\n').mid(1);
+    lines.removeIf([](const QString& line) { return line.endsWith(QStringLiteral(", added")); });
+    lines.sort();
+    return lines;
 }
 
 // The feature slots 0-2 of the record holding serial in the dialog's request; none when absent.
@@ -114,7 +113,9 @@ private Q_SLOTS:
     void withNoRadioReadAllSaysWhy();
     void watchingReadsEachRadioAsItIsPluggedIn();
     void theWindowAndTheToolSayTheSameOfTheSameRadios();
+    void aRadiosEndKeepsItsReasonInEveryWindow();
     void theWatchGivesTheTickedFeaturesToEachRadioItAdds();
+    void readAllGivesTheWatchWindowsFeaturesAndRows();
     void theWindowNeverWaitsOnADisk();
 };
 
@@ -203,8 +204,8 @@ void RadioBatchDialogTest::theWindowAndTheToolSayTheSameOfTheSameRadios() {
     f.add("SN-C");
     f.dialog->readAllRadios();
     QVERIFY(QTest::qWaitFor([&] { return !f.prompts.shown.isEmpty(); }, kLongestRead));
-    const QMap<QString, QString> window = WindowResults(f.prompts.shown[0].text);
-    QCOMPARE(window.value(disks.device("sdb")), QStringLiteral("added"));
+    const QString summary = f.prompts.shown[0].text;
+    QCOMPARE(WindowResults(summary).value(disks.device("sdb")), QStringLiteral("added"));
 
     // The tool reads the same radios into a request that holds SN-C too.
     const QTemporaryDir files;
@@ -218,10 +219,35 @@ void RadioBatchDialogTest::theWindowAndTheToolSayTheSameOfTheSameRadios() {
                    {"read", "--add", request, "--sysfs", QString::fromStdString(places.sysfsBlock),
                     "--dev", QString::fromStdString(places.devFolder)});
     QCOMPARE(tool.exitCode, 0);
-    // The tool names on standard error every radio it did not add, in the window's words.
-    QMap<QString, QString> notAdded = window;
-    notAdded.remove(disks.device("sdb"));
-    QCOMPARE(ToolResults(tool.err), notAdded);
+    // The tool names on standard error every radio it did not add, in the window's very lines.
+    QStringList toolLines = tool.err.split(u'\n', Qt::SkipEmptyParts);
+    toolLines.sort();
+    QCOMPARE(toolLines, NotAddedLines(summary));
+}
+
+void RadioBatchDialogTest::aRadiosEndKeepsItsReasonInEveryWindow() {
+    FakeDisks disks;
+    std::unique_ptr<EmulatorProcess> plain = PlugIn(disks, "sdc", {"--serial", "SN-C"});
+    QVERIFY(plain);
+    disks.mount(disks.device("sdb"), QStringLiteral("/media/radio"));
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, {.places = disks.places()});
+    f.dialog->setWatchingRadios(true);
+    RadioWatchWindow* window = f.dialog->radioWatchWindow();
+    QVERIFY(window);
+    auto* table = window->findChild<QTableWidget*>();
+    std::unique_ptr<EmulatorProcess> mounted = PlugIn(disks, "sdb", {"--serial", "SN-B"});
+    QVERIFY(mounted);
+    QVERIFY(QTest::qWaitFor([&] { return table->rowCount() == 1; }, kLongestRead));
+    const QString words = QStringLiteral(
+        "mounted on /media/radio: unmount it, and keep automounters away from the radio");
+    QCOMPARE(Rows(*table), QStringList{disks.device("sdb") + "|||" + words});
+
+    f.dialog->readAllRadios();
+    QVERIFY(QTest::qWaitFor([&] { return !f.prompts.shown.isEmpty(); }, kLongestRead));
+    const QStringList summary = f.prompts.shown[0].text.split(u'\n');
+    QCOMPARE(summary.value(0), QStringLiteral("1 of 2 radios were added."));
+    QVERIFY2(summary.contains(disks.device("sdb") + ": " + words),
+             qPrintable(f.prompts.shown[0].text));
 }
 
 void RadioBatchDialogTest::theWatchGivesTheTickedFeaturesToEachRadioItAdds() {
@@ -271,6 +297,43 @@ void RadioBatchDialogTest::theWatchGivesTheTickedFeaturesToEachRadioItAdds() {
     QVERIFY(plain);
     QVERIFY(QTest::qWaitFor([&] { return table->rowCount() == 1; }, kLongestRead));
     QCOMPARE(SlotsOf(f, "NEW-2"), std::optional(kNoFeatures));
+}
+
+void RadioBatchDialogTest::readAllGivesTheWatchWindowsFeaturesAndRows() {
+    FakeDisks disks;
+    std::unique_ptr<EmulatorProcess> first = PlugIn(disks, "sdb", {"--serial", "NEW-1"});
+    std::unique_ptr<EmulatorProcess> second = PlugIn(disks, "sdc", {"--serial", "NEW-2"});
+    QVERIFY(first && second);
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, {.places = disks.places()});
+    f.dialog->setWatchingRadios(true);
+    RadioWatchWindow* window = f.dialog->radioWatchWindow();
+    QVERIFY(window);
+    FeatureBox(*window, QStringLiteral("Quorin Plus"))->click();
+    FeatureBox(*window, QStringLiteral("Roaming"))->click();
+
+    // The radios were connected before the window opened: only Read all reads them.
+    f.dialog->readAllRadios();
+    QVERIFY(QTest::qWaitFor([&] { return !f.prompts.shown.isEmpty(); }, kLongestRead));
+    QVERIFY(f.prompts.shown[0].text.startsWith(QStringLiteral("2 of 2 radios were added.")));
+    const FeatureSlots ticked{FeatureAskedFor(0), kFeatureUnset, FeatureAskedFor(2)};
+    QCOMPARE(SlotsOf(f, "NEW-1"), std::optional(ticked));
+    QCOMPARE(SlotsOf(f, "NEW-2"), std::optional(ticked));
+    // The window lists them with those it read itself.
+    auto* table = window->findChild<QTableWidget*>();
+    QStringList rows = Rows(*table);
+    rows.sort();
+    QCOMPARE(rows, (QStringList{disks.device("sdb") + "|TOLVEK|NEW-1|added",
+                                disks.device("sdc") + "|TOLVEK|NEW-2|added"}));
+    QCOMPARE(window->added(), 2);
+
+    // With the window closed, Read all asks for no feature.
+    window->close();
+    QVERIFY(QTest::qWaitFor([&] { return f.dialog->radioWatchWindow() == nullptr; }));
+    std::unique_ptr<EmulatorProcess> third = PlugIn(disks, "sdd", {"--serial", "NEW-3"});
+    QVERIFY(third);
+    f.dialog->readAllRadios();
+    QVERIFY(QTest::qWaitFor([&] { return f.prompts.shown.size() == 2; }, kLongestRead));
+    QCOMPARE(SlotsOf(f, "NEW-3"), std::optional(kNoFeatures));
 }
 
 // A radio whose disk hangs while it is looked at and again while its link is let go of.

@@ -250,8 +250,8 @@ void RadioReadDialogTest::noRadioSaysWhyForEachDisk() {
     expectNoRadio(disks, disks.device("sda") + ": no radio descriptor: it is not a radio.\n" +
                              disks.device("sdb") + ": no radio descriptor: it is not a radio.\n" +
                              disks.device("sdc") +
-                             ": busy or mounted on /media/ann/RADIO: unmount it, and keep "
-                             "automounters away from the radio.\n" +
+                             ": mounted on /media/ann/RADIO: unmount it, and keep automounters "
+                             "away from the radio.\n" +
                              disks.device("sdd") +
                              ": cannot be opened: No such file or directory.");
 }

@@ -83,9 +83,10 @@ TEST(RadioImportTest, ReadsTheRadiosTellsOfDisksThatCannotBeUsedAndPassesOverThe
     EXPECT_EQ(added.model, "TOLVEK");
     EXPECT_EQ(SerialOf(added), "SN-B");
     EXPECT_EQ(told.at(radios.device("sdc")).result, RadioEnd::Result(Added::Duplicate));
-    const RadioEnd& busy = told.at(radios.device("sdd"));
-    EXPECT_EQ(busy.result, RadioEnd::Result(End::NotOpened));
-    EXPECT_TRUE(busy.why.starts_with("busy or mounted on /media/radio")) << busy.why;
+    const RadioEnd& mounted = told.at(radios.device("sdd"));
+    EXPECT_EQ(mounted.result, RadioEnd::Result(End::NotOpened));
+    EXPECT_EQ(mounted.unusable.reason, DiskVerdict::Reason::Mounted);
+    EXPECT_EQ(mounted.unusable.mountPoint, "/media/radio");
     // The radio added asks for the feature ticked; the one the request holds is left as it is.
     EXPECT_EQ(test::FeaturesBySerial(request.table()),
               (std::map<std::string, FeatureSlots>{

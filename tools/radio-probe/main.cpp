@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
             return 0;
         case tarnwick::DiskVerdict::Reason::PermissionDenied:
         case tarnwick::DiskVerdict::Reason::Busy:
+        case tarnwick::DiskVerdict::Reason::Mounted:
         case tarnwick::DiskVerdict::Reason::CannotOpen:
             return 1;
     }

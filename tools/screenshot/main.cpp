@@ -84,11 +84,11 @@ int main(int argc, char* argv[]) {
     // folder, so that no disk of this computer is looked at.
     const QTemporaryDir nowhere;
     const std::string empty = QFile::encodeName(nowhere.path()).toStdString();
-    RadioWatchWindow watch(
-        std::make_unique<RadioImport>(nullptr, RadioSources{{}, DiskPlaces{empty, empty, empty}}));
+    RadioImport radios(nullptr, RadioSources{{}, DiskPlaces{empty, empty, empty}});
+    RadioWatchWindow watch(radios);
     watch.show();
     // A dealer's box of radios that all want one feature.
-    watch.findChildren<QCheckBox*>().value(1)->setChecked(true);
+    watch.findChild<QCheckBox*>(RadioWatchWindow::FeatureBoxName(1))->setChecked(true);
     // A radio read, and what the request made of its serial.
     const auto radio = [](const char* disk, std::string model, std::string_view serial,
                           RadioEnd::Result result) {

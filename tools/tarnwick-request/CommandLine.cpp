@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "request/FeatureNames.h"
 #include "seriallist/ListFormat.h"
 
 namespace tarnwick::requesttool {
@@ -19,8 +20,8 @@ QString StoreFeatures(CommandLine& line, const QString& names) {
         const std::optional<std::size_t> field = FieldNamed(name.toUtf8());
         if (!field || *field == kSerialField) {
             QStringList known;
-            for (const QByteArrayView column : kFeatureColumns)
-                known.append(QString::fromLatin1(column));
+            for (const FeatureName& feature : kFeatureNames)
+                known.append(QString::fromLatin1(feature.argument));
             return QStringLiteral("--features: unknown feature \"%1\" (known: %2)")
                 .arg(name, known.join(u','));
         }

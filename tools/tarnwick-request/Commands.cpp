@@ -1,6 +1,9 @@
 #include "tools/tarnwick-request/Commands.h"
 
 #include <array>
+#include <string>
+
+#include "radio/protocol/RadioDiscovery.h"
 
 namespace tarnwick::requesttool {
 namespace {
@@ -63,9 +66,9 @@ columns may be left out, so a text file with one serial number a line will do. A
 no or 0xNN, in any letter case. Serial numbers are converted as if typed into Tarnwick.
 
 Each refused line is reported on standard error as LIST:LINE: REASON (empty serial number,
-already in the list, longer than 16 bytes, characters the character set cannot hold, more than
-1000 records, a bad feature value, broken quoting, too many fields, not UTF-8), and then nothing
-is written.
+already in the list, longer than 16 bytes, characters this computer's character set cannot store,
+more than 1000 records, a bad feature value, broken quoting, too many fields, not UTF-8), and then
+nothing is written.
 
 A LIST that holds no serial numbers at all (empty, or a header row alone) is reported as
 LIST: the list holds no serial numbers, and then nothing is written either.
@@ -96,7 +99,7 @@ and --force is not given; 4 when OUT.sac cannot be written; 5 when OUT.sac was w
 line saying so could not be printed on standard output.
 )";
 
-constexpr const char kRadiosHelp[] =
+constexpr const char kRadiosHelpStart[] =
     R"(Usage: tarnwick-request radios [--device PATH]... [--sysfs DIR] [--dev DIR]
 
 Lists the USB disks a radio on its programming cable may be, one a line, with what a look at each
@@ -105,9 +108,12 @@ found (read-only: nothing is written to any disk):
     /dev/sdb	radio
     /dev/sdc	no radio descriptor
 
-The reason a disk is not used as a radio is one of: not removable, permission denied, busy (held
-by another program, or mounted, then with where), no radio descriptor, cannot be opened.
+The reason a disk is not used as a radio is one of these, where DIR is where it is mounted, N its
+sector size and ERROR why the system could not open it:
 
+)";
+
+constexpr const char kRadiosHelpEnd[] = R"(
   --device PATH   look at PATH (a disk or an image file) instead of looking for disks; may be
                   given more than once
   --sysfs DIR     look for disks in DIR instead of /sys/block
@@ -126,10 +132,11 @@ once, and prints each radio's model and serial number as it answers, one a line:
     TOLVEK	TW00000001
 
 Bytes of a model or serial number outside printable ASCII, and the backslash, are written as
-\xNN. Each radio that gives no serial number is named on standard error as DISK: REASON (model
-not accepted: MODEL, did not answer, disconnected, no access: WHY), as is each disk that may be a
-radio but cannot be used (no access: permission denied, or busy). These are the words Tarnwick's
-window shows for the same radios.
+\xNN. Each radio that gives no serial number is named on standard error as DISK: RESULT, or
+DISK: MODEL, RESULT when it named its model (model not accepted, did not answer, disconnected),
+as is each disk that may be a radio but cannot be used, with why and what to do (permission
+denied, busy, mounted on DIR: see radios --help). These are the lines Tarnwick's window shows for
+the same radios.
 
   --device PATH   read the radio on PATH (a disk or an image file) instead of looking for disks;
                   may be given more than once
@@ -138,8 +145,8 @@ window shows for the same radios.
   --add FILE.sac  add each serial number read to the request file FILE.sac (made, empty, when it
                   does not exist) with the rules of Tarnwick's Add: a serial number already in
                   the request, or one past 1000 records, is refused on standard error as
-                  DISK: already in the list, or DISK: more than 1000 records. The file is
-                  written whole or not at all after each radio added.
+                  DISK: MODEL SERIAL, already in the list, or DISK: MODEL SERIAL, more than 1000
+                  records. The file is written whole or not at all after each radio added.
   --features LIST ask for the features LIST names for each serial number added, as ticking
                   Tarnwick's feature boxes does; a serial number already in the request keeps its
                   own. LIST is the names of the feature columns of a serial list, separated by
@@ -157,13 +164,24 @@ written; 6 when FILE.sac exists and is not a request file, or cannot be read; 64
 feature there is none of, or is given without --add.
 )";
 
-constexpr std::array kCommands = {
+// The reasons are those a look at a disk can give, listed from their one table.
+std::string RadiosHelp() {
+    std::string help = kRadiosHelpStart;
+    for (const DiskVerdict::Reason reason : kDiskReasons) {
+        if (reason != DiskVerdict::Reason::Radio) help += "    " + ReasonForm(reason) + '\n';
+    }
+    return help + kRadiosHelpEnd;
+}
+
+const std::string kRadiosHelp = RadiosHelp();
+
+const std::array kCommands = {
     Command{"show", kShowHelp, {}, false, 1, 1, RunShow},
     Command{"export", kExportHelp, {.output = true, .force = true}, false, 1, 1, RunExport},
     Command{"create", kCreateHelp, {.output = true, .force = true}, true, 1, kAnyNumber, RunCreate},
     Command{"check", kCheckHelp, {}, false, 1, kAnyNumber, RunCheck},
     Command{"merge", kMergeHelp, {.output = true, .force = true}, true, 1, kAnyNumber, RunMerge},
-    Command{"radios", kRadiosHelp, {.disks = true}, false, 0, 0, RunRadios},
+    Command{"radios", kRadiosHelp.c_str(), {.disks = true}, false, 0, 0, RunRadios},
     Command{"read", kReadHelp, {.disks = true, .add = true, .watch = true}, false, 0, 0, RunRead},
 };
 

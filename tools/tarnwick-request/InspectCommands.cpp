@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "files/SaveTemporary.h"
+#include "request/FeatureNames.h"
 #include "request/FeatureSelection.h"
 #include "seriallist/ListExport.h"
 #include "seriallist/ListFile.h"
 #include "seriallist/ListFormat.h"
+#include "text/EscapedBytes.h"
 #include "tools/tarnwick-request/Commands.h"
 #include "tools/tarnwick-request/RequestInput.h"
 #include "tools/tarnwick-request/ToolOutput.h"
@@ -20,9 +22,12 @@ namespace {
 constexpr std::size_t kColumns = 2 + kFeatureCount;
 using Row = std::array<QString, kColumns>;
 
-const Row kTitles = {QStringLiteral("No."), QStringLiteral("Serial number"),
-                     QStringLiteral("Quorin Plus"), QStringLiteral("DMRA  ARC4"),
-                     QStringLiteral("Roaming")};
+Row Titles() {
+    Row titles{QStringLiteral("No."), QStringLiteral("Serial number")};
+    for (std::size_t n = 0; n < kFeatureCount; ++n)
+        titles[2 + n] = QString::fromUtf16(kFeatureNames[n].label);
+    return titles;
+}
 constexpr QStringView kColumnGap = u"  ";
 
 // The serial as the list holds it, with its leading and trailing spaces written as \x20: a table
@@ -34,7 +39,7 @@ QString Printable(const SerialRecord& plain) {
     while (leading < text.size() && outer(text, leading)) ++leading;
     qsizetype trailing = 0;
     while (trailing < text.size() - leading && outer(text, text.size() - 1 - trailing)) ++trailing;
-    const QString space = QStringLiteral("\\x20");
+    const QString space = EscapedByte(' ');
     return space.repeated(leading) + text.sliced(leading, text.size() - leading - trailing) +
            space.repeated(trailing);
 }
@@ -70,7 +75,7 @@ QString Table(const std::vector<Row>& rows) {
 int RunShow(const CommandLine& line) {
     const std::optional<RequestTable> table = ReadRequestOperand(line.operands.front());
     if (!table) return kExitFileRefused;
-    std::vector<Row> rows{kTitles};
+    std::vector<Row> rows{Titles()};
     int number = 0;
     for (const SerialRecord& stored : table->records()) rows.push_back(RowOf(++number, stored));
     Print(stdout, Table(rows));

@@ -41,28 +41,6 @@ std::vector<std::string> DevicesOf(const CommandLine& line) {
     return devices;
 }
 
-void PrintDisk(std::FILE* stream, const std::string& disk, const QString& text) {
-    Print(stream, QStringLiteral("%1: %2\n").arg(NameOf(disk), text));
-}
-
-// Bytes a radio gave, as they came where they are printable ASCII, else as \xNN: a radio's bytes
-// need be no text at all, and a tab or line break in them would break the line.
-QByteArray Shown(std::span<const std::uint8_t> bytes) {
-    QByteArray shown;
-    for (const std::uint8_t byte : bytes) {
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-            shown += static_cast<char>(byte);
-        } else {
-            shown += "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
-        }
-    }
-    return shown;
-}
-
-QByteArray Shown(const std::string& text) {
-    return Shown(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
 // The request file named by --add: the request it holds, written back after each serial added.
 class RequestTarget {
 public:
@@ -115,13 +93,9 @@ struct ReadTally {
 
 void Report(const RadioEnd& end, ReadTally& tally, RequestTarget* target) {
     ++tally.found;
+    // Each radio that gives no serial, or whose serial the request refuses, in the window's words.
     if (!end.serial) {
-        // The model a radio of another model gave, or why its disk could not be used.
-        const QString detail =
-            end.why.empty() ? QString::fromLatin1(Shown(end.model)) : NameOf(end.why);
-        const QString result = RadioResultText(end.result);
-        PrintDisk(stderr, end.disk,
-                  detail.isEmpty() ? result : result + QStringLiteral(": ") + detail);
+        Print(stderr, LineOf(end) + QLatin1Char('\n'));
         return;
     }
     ++tally.read;
@@ -130,10 +104,11 @@ void Report(const RadioEnd& end, ReadTally& tally, RequestTarget* target) {
         if (end.added()) {
             target->write();
         } else {
-            PrintDisk(stderr, end.disk, RadioResultText(end.result));
+            Print(stderr, LineOf(end) + QLatin1Char('\n'));
         }
     }
-    PrintBytes(stdout, Shown(end.model) + '\t' + Shown(end.serial->bytes()) + '\n');
+    const RadioEndText shown = TextOf(end);
+    Print(stdout, shown.model + QLatin1Char('\t') + shown.serial + QLatin1Char('\n'));
     // Each radio as it answers, for a reader at the other end of a pipe.
     std::fflush(stdout);
 }
