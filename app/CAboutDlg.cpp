@@ -12,14 +12,19 @@ QString AboutMenuText() {
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("about"));
     setWindowTitle(QStringLiteral("About Tarnwick"));
     auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("icon"));
     icon->setPixmap(QIcon(QStringLiteral(":/tarnwick.xpm")).pixmap(32, 32));
     auto* name = new QLabel(
         QStringLiteral("Tarnwick, Version %1").arg(QStringLiteral(TARNWICK_VERSION)), this);
+    name->setObjectName(QStringLiteral("name"));
     auto* what =
         new QLabel(QStringLiteral("Feature licence requests for digital two-way radios"), this);
+    what->setObjectName(QStringLiteral("what"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->setObjectName(QStringLiteral("buttons"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     auto* layout = new QGridLayout(this);

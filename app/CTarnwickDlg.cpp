@@ -168,12 +168,14 @@ void CTarnwickDlg::createControls() {
     // The controls lie on a surface of the dialog's full size, which scrolls inside the window
     // where the screen is smaller (fitToScreen).
     scrollArea_ = new QScrollArea(this);
+    scrollArea_->setObjectName(QStringLiteral("scrollArea"));
     scrollArea_->setFrameShape(QFrame::NoFrame);
     // Neither the area nor its surface is a control: a click on empty space or a Tab never
     // stops there, and the focus stays where it was.
     scrollArea_->setFocusPolicy(Qt::NoFocus);
     scrollArea_->viewport()->setFocusPolicy(Qt::NoFocus);
     auto* surface = new QWidget;
+    surface->setObjectName(QStringLiteral("surface"));
     surface->setFixedSize(units.toPixels(kMainDialogUnits));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -182,7 +184,7 @@ void CTarnwickDlg::createControls() {
     for (const ControlTemplate& entry : MainDialogControls()) {
         QWidget* widget = CreateControl(entry, surface);
         widget->setGeometry(units.toPixels(entry.units));
-        if (entry.id != kNoId) widget->setObjectName(ControlObjectName(entry.id));
+        widget->setObjectName(ControlObjectName(entry));
         widget->setAccessibleName(entry.purpose ? QString::fromUtf16(entry.purpose)
                                                 : QString::fromUtf16(entry.text));
     }
@@ -246,27 +248,31 @@ void CTarnwickDlg::routeEvents() {
 void CTarnwickDlg::initDialog() {
     // The window menu cannot take items on every platform; the dialog surface's context menu
     // can. Its shortcuts work wherever the focus is in the window.
-    const auto addMenuItem = [this](const QString& text, const QKeySequence& shortcut,
-                                    void (CTarnwickDlg::*handler)()) {
+    const auto addMenuItem = [this](const QString& name, const QString& text,
+                                    const QKeySequence& shortcut, void (CTarnwickDlg::*handler)()) {
         auto* action = new QAction(text, this);
+        action->setObjectName(name);
         action->setShortcut(shortcut);
         connect(action, &QAction::triggered, this, handler);
         addAction(action);
     };
-    addMenuItem(QStringLiteral(u"Import serial numbers…"), QKeySequence(Qt::CTRL | Qt::Key_I),
-                &CTarnwickDlg::chooseListToImport);
-    addMenuItem(QStringLiteral(u"Export list…"), QKeySequence(Qt::CTRL | Qt::Key_E),
-                &CTarnwickDlg::exportList);
-    addMenuItem(QStringLiteral("Read all connected radios"), QKeySequence(Qt::CTRL | Qt::Key_R),
-                &CTarnwickDlg::readAllRadios);
+    addMenuItem(QStringLiteral("importList"), QStringLiteral(u"Import serial numbers…"),
+                QKeySequence(Qt::CTRL | Qt::Key_I), &CTarnwickDlg::chooseListToImport);
+    addMenuItem(QStringLiteral("exportList"), QStringLiteral(u"Export list…"),
+                QKeySequence(Qt::CTRL | Qt::Key_E), &CTarnwickDlg::exportList);
+    addMenuItem(QStringLiteral("readAllRadios"), QStringLiteral("Read all connected radios"),
+                QKeySequence(Qt::CTRL | Qt::Key_R), &CTarnwickDlg::readAllRadios);
     watchAction_ = new QAction(QStringLiteral("Read radios as they are connected"), this);
+    watchAction_->setObjectName(QStringLiteral("watchRadios"));
     watchAction_->setCheckable(true);
     connect(watchAction_, &QAction::toggled, this, &CTarnwickDlg::setWatchingRadios);
     addAction(watchAction_);
     auto* separator = new QAction(this);
+    separator->setObjectName(QStringLiteral("separator"));
     separator->setSeparator(true);
     addAction(separator);
     auto* about = new QAction(AboutMenuText(), this);
+    about->setObjectName(QStringLiteral("about"));
     connect(about, &QAction::triggered, this, [this] { CAboutDlg(this).exec(); });
     addAction(about);
     setContextMenuPolicy(Qt::ActionsContextMenu);

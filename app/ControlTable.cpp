@@ -100,4 +100,11 @@ QString ControlObjectName(ControlId id) {
     return QStringLiteral("control_%1").arg(int(id));
 }
 
+QString ControlObjectName(const ControlTemplate& entry) {
+    if (entry.id != kNoId) return ControlObjectName(entry.id);
+    const auto line = std::count_if(kControls.data(), &entry,
+                                    [](const ControlTemplate& e) { return e.id == kNoId; });
+    return QStringLiteral("instruction_%1").arg(line + 1);
+}
+
 }  // namespace tarnwick

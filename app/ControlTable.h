@@ -38,6 +38,9 @@ inline constexpr QSize kMainDialogUnits{420, 485};
 
 // The object name a control with this id carries, so tests can find it.
 QString ControlObjectName(ControlId id);
+// The object name of the control entry describes: by its id, or, for the lines of text that have
+// none, "instruction_N" by their place among them.
+QString ControlObjectName(const ControlTemplate& entry);
 
 // The control with this id among parent's children, or null.
 template <typename W = QWidget>

@@ -23,6 +23,7 @@ QMessageBox::Icon BoxIcon(Prompts::Icon icon) {
 QString FileDialogResult(QWidget* owner, const Prompts::FileDialog& options,
                          QFileDialog::AcceptMode mode) {
     QFileDialog dialog(owner);
+    dialog.setObjectName(QStringLiteral("fileDialog"));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
@@ -43,6 +44,7 @@ void WidgetPrompts::message(const QString& text, const QString& caption, Icon ic
 void WidgetPrompts::messageWithDetails(const QString& text, const QString& caption, Icon icon,
                                        const QString& details) {
     QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, owner_);
+    box.setObjectName(QStringLiteral("message"));
     // Without details the box has no button to show them.
     box.setDetailedText(details);
     box.exec();
@@ -50,6 +52,7 @@ void WidgetPrompts::messageWithDetails(const QString& text, const QString& capti
 
 bool WidgetPrompts::askOkCancel(const QString& text, const QString& caption, Icon icon) {
     QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok | QMessageBox::Cancel, owner_);
+    box.setObjectName(QStringLiteral("question"));
     return box.exec() != QMessageBox::Cancel;
 }
 

@@ -90,7 +90,7 @@ void DialogTextsFitTest::labelsFitTheirBoxes() {
 
 void DialogTextsFitTest::chineseTextsHaveGlyphs() {
     const LanguageDialog d("chinese");
-    const QFont font = d.dialog->findChild<QLabel*>()->font();
+    const QFont font = d.dialog->findChild<QLabel*>(QStringLiteral("instruction_1"))->font();
     const QAbstractItemModel* model = FindControl<QTableView>(*d.dialog, IDC_LIST)->model();
     const QStringList texts{d.dialog->windowTitle(),
                             model->headerData(0, Qt::Horizontal).toString(),

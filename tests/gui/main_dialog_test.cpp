@@ -208,10 +208,9 @@ void MainDialogTest::confirmationDoesNotComeBackWhenABoxTakesTheFocus() {
 void MainDialogTest::aboutBoxFromTheSurfaceMenu() {
     DialogFixture f;
     QCOMPARE(f.dialog->contextMenuPolicy(), Qt::ActionsContextMenu);
-    QAction* about = nullptr;
-    for (QAction* action : f.dialog->actions())
-        if (action->text() == QStringLiteral(u"关于 Tarnwick(&A)...")) about = action;
+    auto* about = f.dialog->findChild<QAction*>(QStringLiteral("about"));
     QVERIFY(about);
+    QCOMPARE(about->text(), QStringLiteral(u"关于 Tarnwick(&A)..."));
     bool shown = false;
     QTimer::singleShot(0, [&] {
         QWidget* box = QApplication::activeModalWidget();

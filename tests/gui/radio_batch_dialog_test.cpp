@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QMap>
@@ -97,11 +98,13 @@ std::optional<FeatureSlots> SlotsOf(const DialogFixture& f, const std::string& s
     return found == features.end() ? std::nullopt : std::optional(found->second);
 }
 
-// The box of the watch window labelled text, as the dialog labels its feature boxes.
-QCheckBox* FeatureBox(const RadioWatchWindow& window, const QString& text) {
-    for (QCheckBox* box : window.findChildren<QCheckBox*>())
-        if (box->text() == text) return box;
-    return nullptr;
+// The watch window's box that asks for feature n.
+QCheckBox* FeatureBox(const RadioWatchWindow& window, std::size_t n) {
+    return window.findChild<QCheckBox*>(RadioWatchWindow::FeatureBoxName(n));
+}
+
+QTableWidget* RadioList(const RadioWatchWindow& window) {
+    return window.findChild<QTableWidget*>(QStringLiteral("radios"));
 }
 
 }  // namespace
@@ -171,7 +174,7 @@ void RadioBatchDialogTest::watchingReadsEachRadioAsItIsPluggedIn() {
     f.dialog->setWatchingRadios(true);
     RadioWatchWindow* window = f.dialog->radioWatchWindow();
     QVERIFY(window && window->isVisible());
-    auto* table = window->findChild<QTableWidget*>();
+    auto* table = RadioList(*window);
 
     std::unique_ptr<EmulatorProcess> radio = PlugIn(disks, "sdc", {"--serial", "NEW-1"});
     QVERIFY(radio);
@@ -234,7 +237,7 @@ void RadioBatchDialogTest::aRadiosEndKeepsItsReasonInEveryWindow() {
     f.dialog->setWatchingRadios(true);
     RadioWatchWindow* window = f.dialog->radioWatchWindow();
     QVERIFY(window);
-    auto* table = window->findChild<QTableWidget*>();
+    auto* table = RadioList(*window);
     std::unique_ptr<EmulatorProcess> mounted = PlugIn(disks, "sdb", {"--serial", "SN-B"});
     QVERIFY(mounted);
     QVERIFY(QTest::qWaitFor([&] { return table->rowCount() == 1; }, kLongestRead));
@@ -263,19 +266,20 @@ void RadioBatchDialogTest::theWatchGivesTheTickedFeaturesToEachRadioItAdds() {
     f.dialog->setWatchingRadios(true);
     RadioWatchWindow* window = f.dialog->radioWatchWindow();
     QVERIFY(window);
-    auto* caption = window->findChild<QGroupBox*>();
+    auto* caption = window->findChild<QGroupBox*>(QStringLiteral("features"));
     QVERIFY(caption);
     QCOMPARE(caption->title(), QStringLiteral("Features for the radios read here"));
     // Labelled as the dialog's boxes are, unticked.
     const QString labels[] = {QStringLiteral("Quorin Plus"), QStringLiteral("DMRA  ARC4"),
                               QStringLiteral("Roaming")};
-    for (const QString& label : labels) {
-        QVERIFY2(FeatureBox(*window, label), qPrintable(label));
-        QVERIFY(!FeatureBox(*window, label)->isChecked());
+    for (std::size_t n = 0; n < kFeatureCount; ++n) {
+        QVERIFY2(FeatureBox(*window, n), qPrintable(labels[n]));
+        QCOMPARE(FeatureBox(*window, n)->text(), labels[n]);
+        QVERIFY(!FeatureBox(*window, n)->isChecked());
     }
-    FeatureBox(*window, labels[0])->click();
-    FeatureBox(*window, labels[1])->click();
-    auto* table = window->findChild<QTableWidget*>();
+    FeatureBox(*window, 0)->click();
+    FeatureBox(*window, 1)->click();
+    auto* table = RadioList(*window);
 
     std::unique_ptr<EmulatorProcess> added = PlugIn(disks, "sdb", {"--serial", "NEW-1"});
     std::unique_ptr<EmulatorProcess> there = PlugIn(disks, "sdc", {"--serial", "KEPT"});
@@ -291,8 +295,8 @@ void RadioBatchDialogTest::theWatchGivesTheTickedFeaturesToEachRadioItAdds() {
     QVERIFY(QTest::qWaitFor([&] { return f.dialog->radioWatchWindow() == nullptr; }));
     f.dialog->setWatchingRadios(true);
     window = f.dialog->radioWatchWindow();
-    for (const QString& label : labels) QVERIFY(!FeatureBox(*window, label)->isChecked());
-    table = window->findChild<QTableWidget*>();
+    for (std::size_t n = 0; n < kFeatureCount; ++n) QVERIFY(!FeatureBox(*window, n)->isChecked());
+    table = RadioList(*window);
     std::unique_ptr<EmulatorProcess> plain = PlugIn(disks, "sdd", {"--serial", "NEW-2"});
     QVERIFY(plain);
     QVERIFY(QTest::qWaitFor([&] { return table->rowCount() == 1; }, kLongestRead));
@@ -308,18 +312,19 @@ void RadioBatchDialogTest::readAllGivesTheWatchWindowsFeaturesAndRows() {
     f.dialog->setWatchingRadios(true);
     RadioWatchWindow* window = f.dialog->radioWatchWindow();
     QVERIFY(window);
-    FeatureBox(*window, QStringLiteral("Quorin Plus"))->click();
-    FeatureBox(*window, QStringLiteral("Roaming"))->click();
+    FeatureBox(*window, 0)->click();
+    FeatureBox(*window, 2)->click();
 
-    // The radios were connected before the window opened: only Read all reads them.
-    f.dialog->readAllRadios();
+    // The radios were connected before the window opened: only Read all reads them, here the
+    // window's own.
+    window->findChild<QAbstractButton*>(QStringLiteral("readAll"))->click();
     QVERIFY(QTest::qWaitFor([&] { return !f.prompts.shown.isEmpty(); }, kLongestRead));
     QVERIFY(f.prompts.shown[0].text.startsWith(QStringLiteral("2 of 2 radios were added.")));
     const FeatureSlots ticked{FeatureAskedFor(0), kFeatureUnset, FeatureAskedFor(2)};
     QCOMPARE(SlotsOf(f, "NEW-1"), std::optional(ticked));
     QCOMPARE(SlotsOf(f, "NEW-2"), std::optional(ticked));
     // The window lists them with those it read itself.
-    auto* table = window->findChild<QTableWidget*>();
+    auto* table = RadioList(*window);
     QStringList rows = Rows(*table);
     rows.sort();
     QCOMPARE(rows, (QStringList{disks.device("sdb") + "|TOLVEK|NEW-1|added",
@@ -331,7 +336,7 @@ void RadioBatchDialogTest::readAllGivesTheWatchWindowsFeaturesAndRows() {
     QVERIFY(QTest::qWaitFor([&] { return f.dialog->radioWatchWindow() == nullptr; }));
     std::unique_ptr<EmulatorProcess> third = PlugIn(disks, "sdd", {"--serial", "NEW-3"});
     QVERIFY(third);
-    f.dialog->readAllRadios();
+    f.dialog->findChild<QAction*>(QStringLiteral("readAllRadios"))->trigger();
     QVERIFY(QTest::qWaitFor([&] { return f.prompts.shown.size() == 2; }, kLongestRead));
     QCOMPARE(SlotsOf(f, "NEW-3"), std::optional(kNoFeatures));
 }

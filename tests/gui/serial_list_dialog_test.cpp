@@ -68,13 +68,15 @@ void SerialListDialogTest::contextMenuOffersImportAndExportWithShortcuts() {
     QCOMPARE(f.dialog->contextMenuPolicy(), Qt::ActionsContextMenu);
     QStringList menu;
     for (const QAction* action : f.dialog->actions()) {
-        menu.append(action->text() + QLatin1Char('|') + action->shortcut().toString());
+        menu.append(action->objectName() + QLatin1Char('|') + action->text() + QLatin1Char('|') +
+                    action->shortcut().toString());
     }
-    QCOMPARE(menu, (QStringList{QStringLiteral(u"Import serial numbers…|Ctrl+I"),
-                                QStringLiteral(u"Export list…|Ctrl+E"),
-                                QStringLiteral("Read all connected radios|Ctrl+R"),
-                                QStringLiteral("Read radios as they are connected|"),
-                                QStringLiteral("|"), AboutMenuText() + QLatin1Char('|')}));
+    QCOMPARE(menu, (QStringList{QStringLiteral(u"importList|Import serial numbers…|Ctrl+I"),
+                                QStringLiteral(u"exportList|Export list…|Ctrl+E"),
+                                QStringLiteral("readAllRadios|Read all connected radios|Ctrl+R"),
+                                QStringLiteral("watchRadios|Read radios as they are connected|"),
+                                QStringLiteral("separator||"),
+                                QStringLiteral("about|") + AboutMenuText() + QLatin1Char('|')}));
 
     f.dialog->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.dialog.get()));

@@ -69,7 +69,7 @@ void WindowFitTest::theWindowFitsTheScreen() {
     QVERIFY(f.dialog->frameGeometry().height() <= available.height());
     QVERIFY(available.contains(f.dialog->frameGeometry()));
 
-    auto* area = f.dialog->findChild<QScrollArea*>();
+    auto* area = f.dialog->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
     QVERIFY(area);
     const QSize dialog = area->widget()->size();
     if (dialog.width() <= available.width() - 8 && dialog.height() <= available.height() - 40) {
@@ -83,7 +83,7 @@ void WindowFitTest::theWindowFitsTheScreen() {
 
 void WindowFitTest::everyControlCanBeScrolledTo() {
     DialogFixture f;
-    auto* area = f.dialog->findChild<QScrollArea*>();
+    auto* area = f.dialog->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
     for (QWidget* control : Controls(*f.dialog)) {
         const QPoint centre = control->mapTo(area->widget(), control->rect().center());
         area->ensureVisible(centre.x(), centre.y(), control->width() / 2 + 1,
@@ -98,7 +98,7 @@ void WindowFitTest::tabScrollsTheFocusedControlIntoView() {
     f.clickRows({0});  // the feature boxes at the top take the focus too
     f.dialog->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.dialog.get()));
-    auto* area = f.dialog->findChild<QScrollArea*>();
+    auto* area = f.dialog->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
     // Up to the path field at the bottom, which the first start of the chain leaves out of view
     // on a small screen.
     QWidget* path = FindControl(*f.dialog, IDC_PATH);
@@ -130,7 +130,7 @@ void WindowFitTest::oneClickOnARowShowsItsFeatures() {
     ShowActive(*f.dialog);
     // The window as it opens, scrolled just so far that the third row shows (where the screen is
     // small, the list's bottom is then out of view).
-    auto* area = f.dialog->findChild<QScrollArea*>();
+    auto* area = f.dialog->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
     QWidget* viewport = f.list()->viewport();
     const QPoint row = f.list()->visualRect(f.list()->model()->index(2, 1)).center();
     const QPoint onSurface = viewport->mapTo(area->widget(), row);
@@ -158,7 +158,7 @@ void WindowFitTest::aClickOnEmptySpaceMovesNoFocus() {
     confirm->setFocus();
     // Beside the feature boxes, in view at the window's top.
     QWidget* box = f.box(1);
-    auto* area = f.dialog->findChild<QScrollArea*>();
+    auto* area = f.dialog->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
     area->ensureVisible(0, 0);
     const QPoint empty = box->rect().center() + QPoint(box->width() * 4, 0);
     QCOMPARE(area->widget()->childAt(box->mapTo(area->widget(), empty)), nullptr);
