@@ -13,6 +13,6 @@ guest_part() {
     expect_match radios.out $'^/dev/sda\t4096-byte sectors'
     run read "$PREFIX/bin/tarnwick-request" read
     expect_status read 2
-    expect_match read.err '^/dev/sda: .*4096 bytes.*512'
+    expect_match read.err '^/dev/sda: 4096-byte sectors, not 512'
     expect_no_match read.err 'descriptor'
 }
