@@ -164,6 +164,7 @@ W* CTarnwickDlg::control(ControlId id) const {
 }
 
 void CTarnwickDlg::createControls() {
+    setObjectName(QStringLiteral("tarnwick"));
     const DialogUnits units(QFont(QStringLiteral(u"宋体"), 9));
     // The controls lie on a surface of the dialog's full size, which scrolls inside the window
     // where the screen is smaller (fitToScreen).
