@@ -1,5 +1,6 @@
 # The user's entry points. Each one installs what is missing first.
-.PHONY: deps build run test test-usb package screenshot bench previous-release test-asan fuzz format clean
+.PHONY: deps build run test test-usb package screenshot bench previous-release test-asan fuzz format clean \
+	windows-deps windows-qt windows test-windows
 
 FUZZ_SECONDS ?= 60
 # The release the start-up benchmark compares with, once make previous-release has built it.
@@ -78,3 +79,24 @@ format:
 clean:
 	rm -rf build
 	git worktree prune
+
+# Windows x64, cross-built on Debian with MinGW-w64 against a Qt built once from Debian's qt6-base
+# source into a cache outside the checkout (git clean and make clean keep it). The first run
+# installs the cross compiler, Wine and the installer tools (as root); nothing of it is part of
+# make build or make test.
+TARNWICK_WINDOWS_QT_DIR ?= /var/cache/tarnwick/windows/qt-6.4.2
+export TARNWICK_WINDOWS_QT_DIR
+
+windows-deps:
+	@tools/windows/install-deps.sh
+
+windows-qt: windows-deps
+	tools/windows/build-qt.sh $(TARNWICK_WINDOWS_QT_DIR)
+
+windows: windows-qt
+	cmake --preset windows
+	cmake --build --preset windows
+
+# The tests cross-built, each under Wine on Qt's offscreen platform.
+test-windows: windows
+	ctest --preset windows

@@ -47,10 +47,8 @@ int CTarnwickApp::run(char* programPath, const CommandLine& commandLine) {
     if (claim == SingleInstance::Claim::Forwarded) return 0;
     // Refusing to start would let another user keep this one from working at all.
     if (claim == SingleInstance::Claim::Unguarded) {
-        std::fprintf(stderr,
-                     "Tarnwick: no private folder for the lock that keeps to one copy (%s); this "
-                     "copy runs without it.\n",
-                     qPrintable(instance.noPrivateFolder()));
+        std::fprintf(stderr, "Tarnwick: %s; this copy runs without it.\n",
+                     qPrintable(instance.unguardedReason()));
     }
     // Said on stderr always, and in a box as well where there may be a display.
     if (claim == SingleInstance::Claim::Unanswered) {

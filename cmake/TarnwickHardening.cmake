@@ -2,7 +2,9 @@
 # the stack protector, format checks, relocations read-only and bound at start, PIE (the
 # compiler's default). Only those flags are taken: optimisation and debug information stay the
 # build type's. Fortification needs an optimised build, and the sanitizers bring their own checks.
-if(TARNWICK_SANITIZE OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+# Not for Windows: the MinGW-w64 linker refuses -z relro and -z now, and the stack protector would
+# need libssp-0.dll shipped beside the program.
+if(WIN32 OR TARNWICK_SANITIZE OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
     return()
 endif()
 

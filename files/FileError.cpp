@@ -1,7 +1,5 @@
 #include "files/FileError.h"
 
-#include <cerrno>
-
 namespace tarnwick {
 namespace {
 
@@ -57,62 +55,14 @@ const char* TextTemplate(FileError cause) {
         case FileError::DiskRemoved:
             return "%1 was not written: the disk holding it was removed. Connect the disk again, "
                    "then save once more.";
+        case FileError::NetworkLost:
+            return "%1 was not written: the network folder holding it could not be reached. Check "
+                   "the connection, then save once more.";
     }
     return "An unknown error occurred while accessing %1.";
 }
 
 }  // namespace
-
-FileError FileErrorFromErrno(int error) {
-    switch (error) {
-        case 0:
-            return FileError::None;
-        case ENOENT:
-            return FileError::FileNotFound;
-        case ENOTDIR:
-        case ENAMETOOLONG:
-        case EINVAL:
-        case ELOOP:
-            return FileError::BadPath;
-        case EMFILE:
-        case ENFILE:
-            return FileError::TooManyOpenFiles;
-        case EACCES:
-        case EPERM:
-            return FileError::AccessDenied;
-        case EISDIR:
-            return FileError::IsFolder;
-        case EROFS:
-            return FileError::ReadOnlyFileSystem;
-        case EBADF:
-            return FileError::InvalidFileHandle;
-        case ESPIPE:
-            return FileError::SeekFailed;
-        case EIO:
-            return FileError::HardwareIo;
-        case ENXIO:
-        case ENODEV:
-            return FileError::NoDevice;
-        case ETXTBSY:
-        case EBUSY:
-            return FileError::SharingViolation;
-        case ENOLCK:
-        case EDEADLK:
-            return FileError::LockingViolation;
-        case ENOSPC:
-        case EDQUOT:
-            return FileError::DiskFull;
-        case EFBIG:
-            return FileError::SizeLimit;
-        default:
-            return FileError::Generic;
-    }
-}
-
-FileError FileFailure(int errorNumber) {
-    const FileError cause = FileErrorFromErrno(errorNumber);
-    return cause == FileError::None ? FileError::Generic : cause;
-}
 
 QString FileErrorText(FileError cause, const QString& fileName) {
     return QString::fromLatin1(TextTemplate(cause)).replace(QLatin1String("%1"), fileName);

@@ -28,15 +28,8 @@ enum class FileError {
     SizeLimit,    // the largest file this process may write (RLIMIT_FSIZE) is smaller
     NameNotText,  // a name that may lead to another file (files/FileName.h)
     DiskRemoved,  // the disk holding the file went away during the save (a pulled USB stick)
+    NetworkLost,  // the network folder holding the file could not be reached
 };
-
-// The cause of a system call's errno value (0 gives None; values without a cause of their own give
-// Generic).
-FileError FileErrorFromErrno(int error);
-
-// The cause of a failed file call from the errno value it left. Never None: a failure that names no
-// cause is Generic.
-FileError FileFailure(int errorNumber);
 
 // The message for cause, naming the file by fileName.
 QString FileErrorText(FileError cause, const QString& fileName);

@@ -1,26 +1,33 @@
 #pragma once
 
-#include <sys/types.h>
-
+#include <QByteArray>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "files/FileError.h"
 
 namespace tarnwick {
 
-// Opens path for reading without waiting: a FIFO without a writer, which would hang the reader,
-// opens at once. The descriptor, or -1 with errno set.
-int OpenForReading(const QString& path);
+// The start of a file as read: the bytes from its start, up to a limit, and its size when it was
+// opened. Callers read one byte more than they accept, so that a longer file is told apart without
+// being read whole.
+struct FileStart {
+    FileError error = FileError::None;
+    std::uint64_t size = 0;  // 0 for a pipe
+    QByteArray bytes;
+};
 
-// Opens the ordinary file at path for reading. Anything else is refused with error set (IsFolder,
-// NotOrdinaryFile, or the cause of a failed call): a device or a pipe is found by its name first
-// and not opened at all, and the open descriptor is looked at again, should the name have been
-// changed meanwhile. The descriptor, or -1.
-int OpenOrdinaryFile(const QString& path, FileError& error);
+// The ordinary file at path, without ever waiting: a folder (IsFolder) or a device, a pipe or a
+// socket (NotOrdinaryFile) is refused before anything is read from it, and the open file is looked
+// at again, should the name have been changed meanwhile.
+FileStart ReadFileStart(const QString& path, std::size_t limit);
 
-// Reads until buffer is full or the file ends. The number of bytes read, or -1 with errno set.
-ssize_t ReadFully(int fd, std::span<std::uint8_t> buffer);
+// A file a command line names: an ordinary file, or a named pipe whose writer is waited for, as
+// command-line tools read one.
+FileStart ReadNamedInput(const QString& path, std::size_t limit);
+
+// Standard input, byte for byte (never translated), to its end or the limit.
+FileStart ReadStandardInput(std::size_t limit);
 
 }  // namespace tarnwick

@@ -4,15 +4,18 @@
 #include <cstdint>
 #include <span>
 
-#include "files/FileCalls.h"
 #include "files/FileError.h"
 
 namespace tarnwick {
 
+// The system calls a save makes, as this platform has them (files/linux/FileCalls.h,
+// files/windows/FileCalls.h): tests make each of them fail.
+class FileCalls;
+
 // Saves bytes as the file at path, whole or not at all: into a new file beside it (with the
 // permissions of the file it replaces, or 0666 less the umask), flushed to the device, then renamed
-// over path, and the rename flushed too (files/FileSystemFlush.h), so that success is said only
-// once the new file is on the device, and survives a power cut or a pulled stick. Any failure
+// over path, and the rename flushed too (files/linux/FileSystemFlush.h), so that success is said
+// only once the new file is on the device, and survives a power cut or a pulled stick. Any failure
 // before the rename leaves the earlier file as it was and no new file behind; a failed flush after
 // it is reported although the new file is in place.
 //

@@ -1,30 +1,30 @@
 #include "seriallist/ListFile.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <span>
 
-#include "files/FileDescriptor.h"
 #include "files/FileReading.h"
 #include "files/FileReplacement.h"
 #include "seriallist/ListFormat.h"
 
 namespace tarnwick {
+namespace {
 
-ListFileRead ReadListFile(const QString& path) {
-    FileError error = FileError::None;
-    const FileDescriptor fd(OpenOrdinaryFile(path, error));
-    if (fd.get() < 0) return {error, {}};
-    return ReadListFrom(fd.get());
+// One byte more than a list may hold, so that a larger list is told apart without being read whole.
+constexpr std::size_t kLimit = static_cast<std::size_t>(kMaxListSize) + 1;
+
+ListFileRead ListOf(FileStart file) {
+    return {file.error, std::move(file.bytes)};
 }
 
-ListFileRead ReadListFrom(int fd) {
-    QByteArray bytes(kMaxListSize + 1, Qt::Uninitialized);
-    const ssize_t length = ReadFully(fd, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()),
-                                                   static_cast<std::size_t>(bytes.size())));
-    if (length < 0) return {FileFailure(errno), {}};
-    bytes.truncate(length);
-    return {FileError::None, bytes};
+}  // namespace
+
+ListFileRead ReadListFile(const QString& path) {
+    return ListOf(ReadFileStart(path, kLimit));
+}
+
+ListFileRead ReadListInput(const QString& operand) {
+    return ListOf(operand == u"-" ? ReadStandardInput(kLimit) : ReadNamedInput(operand, kLimit));
 }
 
 bool IsListFileName(const QString& path) {

@@ -19,9 +19,9 @@ struct ListFileRead {
 // device or a socket is refused (IsFolder, NotOrdinaryFile) before anything is read from it.
 ListFileRead ReadListFile(const QString& path);
 
-// Reads a serial list from an open descriptor (standard input, a file or a pipe named on a command
-// line) to its end, waiting for a pipe's writer.
-ListFileRead ReadListFrom(int fd);
+// Reads the serial list a command line names: a file, or a named pipe whose writer is waited for,
+// or standard input for "-".
+ListFileRead ReadListInput(const QString& operand);
 
 // True for a name that ends in .csv or .txt, in any letter case: a dropped file of that name is a
 // serial list, not a request.

@@ -1,30 +1,23 @@
 #include "app/core/IniLookup.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <QFile>
+#include <QList>
 #include <QStringDecoder>
 #include <QStringView>
+
+#include "files/FileReading.h"
 
 namespace tarnwick {
 namespace {
 
 // Settings and language files are a few kilobytes; anything far larger is not one of them.
-constexpr qint64 kMaxIniFileSize = 1 << 20;
+constexpr std::size_t kMaxIniFileSize = 1 << 20;
 
-// The bytes of the regular file at path, or nothing for anything else. A FIFO or device put in a
-// file's place would otherwise block the read, and the program's start with it, for ever.
+// The bytes of the ordinary file at path, or nothing for anything else: a FIFO or a device put
+// in a file's place would otherwise block the read, and the program's start with it, for ever.
 QByteArray ReadRegularFile(const QString& path) {
     if (path.isEmpty()) return {};
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {};
-    QFile file;
-    // The handle is the file's from here on, closed with it.
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return {};
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return {};
-    return file.read(kMaxIniFileSize);
+    FileStart file = ReadFileStart(path, kMaxIniFileSize);
+    return file.error == FileError::None ? std::move(file.bytes) : QByteArray();
 }
 
 QString DecodeIniText(const QByteArray& bytes) {

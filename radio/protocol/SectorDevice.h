@@ -47,15 +47,19 @@ private:
         void operator()(std::uint8_t* buffer) const;
     };
 
-    SectorDevice(int fd, bool regularFile, std::unique_ptr<std::uint8_t, FreeBuffer> buffer);
+    // The open disk or file: a descriptor on Linux, a HANDLE on Windows.
+    static constexpr std::intptr_t kClosed = -1;
+
+    SectorDevice(std::intptr_t handle, bool regularFile,
+                 std::unique_ptr<std::uint8_t, FreeBuffer> buffer);
     bool transfer(std::uint64_t lba, bool writing);
     // Notes why a transfer failed (error 0: it moved only done bytes); returns false.
     bool failed(bool writing, int error, std::int64_t done);
     bool dropDirectIo();
 
-    int fd_ = -1;
+    std::intptr_t handle_ = kClosed;
     bool regularFile_ = false;
-    int error_ = 0;          // the errno of the last failed transfer; 0 when it came up short
+    int error_ = 0;  // the system's error of the last failed transfer; 0 when it came up short
     std::int64_t done_ = 0;  // the bytes the last short transfer did move
     bool writing_ = false;   // the last failed transfer was a write
     std::unique_ptr<std::uint8_t, FreeBuffer> buffer_;  // one sector, aligned for O_DIRECT

@@ -1,14 +1,13 @@
 // radio-emulator: a radio on the Tarnwick radio link, for tests and for trying the program
 // without a radio. See --help and docs/radio-link.md.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -30,27 +29,28 @@ void RequestStop(int) {
     stopRequested = 1;
 }
 
+// The C library's signal(): SIGINT is Ctrl+C on Windows as well, and SIGTERM a kill on Linux.
 void InstallStopHandlers() {
-    struct sigaction action {};
-    action.sa_handler = RequestStop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    std::signal(SIGTERM, RequestStop);
+    std::signal(SIGINT, RequestStop);
 }
 
 // Creates the image when it is missing and makes a file image long enough for the link sectors.
+// A disk given as the image is left as it is.
 bool CreateImage(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
+    namespace fs = std::filesystem;
+    constexpr std::uintmax_t kSize = kCreatedImageSectors * kSectorSize;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found) {
+        std::ofstream created(path, std::ios::binary);
+        if (!created) return false;
+    } else if (error || status.type() != fs::file_type::regular) {
+        return !error;
     }
-    struct stat status {};
-    constexpr auto kSize = static_cast<off_t>(kCreatedImageSectors * kSectorSize);
-    const bool ok =
-        ::fstat(fd, &status) == 0 &&
-        (!S_ISREG(status.st_mode) || status.st_size >= kSize || ::ftruncate(fd, kSize) == 0);
-    ::close(fd);
-    return ok;
+    if (fs::file_size(path, error) >= kSize && !error) return true;
+    fs::resize_file(path, kSize, error);
+    return !error;
 }
 
 int Serve(const EmulatorOptions& options) {

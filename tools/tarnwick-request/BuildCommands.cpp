@@ -1,11 +1,4 @@
 // The commands that write a request file: create and merge.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <QFile>
-#include <cerrno>
-
-#include "files/FileDescriptor.h"
 #include "request/AddResultText.h"
 #include "request/RequestMerge.h"
 #include "requestfile/RequestDocument.h"
@@ -17,16 +10,6 @@
 
 namespace tarnwick::requesttool {
 namespace {
-
-// A list named on the command line. A named pipe is waited on, as command-line tools read one:
-// its writer may come a moment later.
-ListFileRead ReadListOperand(const QString& operand) {
-    if (operand == u"-") return ReadListFrom(STDIN_FILENO);
-    const FileDescriptor fd(
-        ::open(QFile::encodeName(operand).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) return {FileFailure(errno), {}};
-    return ReadListFrom(fd.get());
-}
 
 int Write(RequestDocument& document, const QString& path) {
     if (const FileError error = document.saveAs(path); error != FileError::None) {
@@ -58,7 +41,7 @@ int RunCreate(const CommandLine& line) {
     InputFaults faults;
     for (const QString& operand : line.operands) {
         const QString name = InputName(operand);
-        const ListFileRead read = ReadListOperand(operand);
+        const ListFileRead read = ReadListInput(operand);
         if (read.error != FileError::None) {
             Print(stderr, FileErrorText(read.error, name) + QLatin1Char('\n'));
             faults.unreadable = true;

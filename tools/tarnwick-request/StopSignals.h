@@ -1,17 +1,16 @@
 #pragma once
 
-#include <csignal>
 #include <functional>
 #include <memory>
 
-class QSocketNotifier;
-
 namespace tarnwick::requesttool {
 
-// Hands SIGINT and SIGTERM to the event loop: the handler only writes a byte to a pipe, and stop
-// is called from the loop, where it may do anything. After the first signal the earlier handling
-// comes back, so that a second Ctrl+C ends a program that does not stop. A SIGINT ignored from the
-// start (a job started in the background) stays ignored. One at a time.
+// Hands the user's interrupt to the event loop: Ctrl+C, and a request to end (SIGTERM on Linux; a
+// closed console window, a log-off or a shutdown on Windows). stop is called from the loop, where
+// it may do anything. After the first interrupt the earlier handling comes back, so that a second
+// Ctrl+C ends a program that does not stop. On Linux a SIGINT ignored from the start (a job
+// started in the background) stays ignored. One at a time. Each platform's way is in a file of its
+// own.
 class StopSignals {
 public:
     explicit StopSignals(std::function<void()> stop);
@@ -19,15 +18,10 @@ public:
     StopSignals& operator=(const StopSignals&) = delete;
     ~StopSignals();
 
-private:
-    void restore();
+    class Handling;
 
-    std::function<void()> stop_;
-    int pipe_[2] = {-1, -1};
-    std::unique_ptr<QSocketNotifier> notifier_;
-    struct sigaction earlierInt_ {};
-    struct sigaction earlierTerm_ {};
-    bool installed_ = false;
+private:
+    std::unique_ptr<Handling> handling_;
 };
 
 }  // namespace tarnwick::requesttool

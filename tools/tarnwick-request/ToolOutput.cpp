@@ -1,8 +1,6 @@
 #include "tools/tarnwick-request/ToolOutput.h"
 
-#include <sys/stat.h>
-
-#include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 
@@ -23,8 +21,9 @@ QString InputName(const QString& operand) {
 }
 
 bool MayWrite(const CommandLine& line) {
-    struct stat info {};
-    if (line.force || ::lstat(QFile::encodeName(line.output).constData(), &info) != 0) return true;
+    // A symbolic link that leads nowhere is there as well: a save would write where it leads.
+    const QFileInfo output(line.output);
+    if (line.force || (!output.exists() && !output.isSymLink())) return true;
     Print(stderr, QStringLiteral("%1 exists; --force replaces it\n").arg(line.output));
     return false;
 }

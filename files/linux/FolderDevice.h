@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "files/FileCalls.h"
+#include "files/linux/FileCalls.h"
 
 namespace tarnwick {
 

@@ -1,4 +1,4 @@
-#include "files/PrivateFolder.h"
+#include "files/linux/PrivateFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,11 +1,12 @@
-#include "tools/tarnwick-request/StopSignals.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+
+#include "tools/tarnwick-request/StopSignals.h"
 
 namespace tarnwick::requesttool {
 namespace {
@@ -24,7 +25,26 @@ void OnStopSignal(int) {
 
 }  // namespace
 
-StopSignals::StopSignals(std::function<void()> stop) : stop_(std::move(stop)) {
+// SIGINT and SIGTERM: the handler only writes a byte to a pipe, which the loop hears.
+class StopSignals::Handling {
+public:
+    explicit Handling(std::function<void()> stop);
+    Handling(const Handling&) = delete;
+    Handling& operator=(const Handling&) = delete;
+    ~Handling();
+
+private:
+    void restore();
+
+    std::function<void()> stop_;
+    int pipe_[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> notifier_;
+    struct sigaction earlierInt_ {};
+    struct sigaction earlierTerm_ {};
+    bool installed_ = false;
+};
+
+StopSignals::Handling::Handling(std::function<void()> stop) : stop_(std::move(stop)) {
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
     gStopPipe = pipe_[1];
     notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
@@ -46,7 +66,7 @@ StopSignals::StopSignals(std::function<void()> stop) : stop_(std::move(stop)) {
     installed_ = true;
 }
 
-StopSignals::~StopSignals() {
+StopSignals::Handling::~Handling() {
     restore();
     notifier_.reset();
     for (const int fd : pipe_) {
@@ -54,12 +74,17 @@ StopSignals::~StopSignals() {
     }
 }
 
-void StopSignals::restore() {
+void StopSignals::Handling::restore() {
     if (!installed_) return;
     ::sigaction(SIGINT, &earlierInt_, nullptr);
     ::sigaction(SIGTERM, &earlierTerm_, nullptr);
     gStopPipe = -1;
     installed_ = false;
 }
+
+StopSignals::StopSignals(std::function<void()> stop)
+    : handling_(std::make_unique<Handling>(std::move(stop))) {}
+
+StopSignals::~StopSignals() = default;
 
 }  // namespace tarnwick::requesttool

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/FileCalls.h"
+#include "files/linux/FileCalls.h"
 
 namespace tarnwick {
 

@@ -1,5 +1,3 @@
-#include "app/SingleInstance.h"
-
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,26 +16,24 @@
 #include <cstring>
 #include <optional>
 
+#include "app/SingleInstance.h"
 #include "app/core/CommandLine.h"
-#include "files/FileDescriptor.h"
+#include "app/core/InstanceRequest.h"
 #include "files/FileName.h"
-#include "files/PrivateFolder.h"
+#include "files/linux/FileDescriptor.h"
+#include "files/linux/PrivateFolder.h"
 
 namespace tarnwick {
 namespace {
 
 Q_LOGGING_CATEGORY(lcInstance, "tarnwick.instance", QtWarningMsg)
 
-const QByteArray kActivate = QByteArrayLiteral("activate\n");
-const QByteArray kOpen = QByteArrayLiteral("open ");
-const QByteArray kAcknowledge = QByteArrayLiteral("ok\n");
+const QByteArray kAcknowledge = InstanceAcknowledgement();
 // How long a later copy waits for the first copy to acknowledge, from its first look at the lock.
 // The first copy answers from its event loop, which runs once its window is built.
 constexpr int kAnswerTimeoutMs = 1000;
 constexpr int kRetryMs = 25;
-// A request is one line of at most this many bytes (a path percent-encoded takes up to three
-// bytes a byte); a peer sending more is not a copy of this program.
-constexpr qsizetype kMaxRequestBytes = sizeof("open ") - 1 + 3 * kMaxPathBytes + 1;
+const qsizetype kMaxRequestBytes = MaxInstanceRequestBytes(kMaxPathBytes);
 // A peer that has not finished its line by then is let go.
 constexpr int kPeerTimeoutMs = 2000;
 
@@ -80,24 +76,20 @@ bool PeerIsThisUser(int socket) {
     return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
 }
 
-// A path may hold any byte but zero, a line end among them: it travels percent-encoded.
+// A path travels as the name's own bytes.
 QByteArray RequestFor(const QString& file) {
-    return file.isEmpty() ? kActivate
-                          : kOpen + QFile::encodeName(file).toPercentEncoding("/") + '\n';
+    return InstanceRequestFor(QFile::encodeName(file));
 }
 
 // The file a request line asks to open: empty for "activate", nothing for anything not a request.
 // Only an absolute path is taken, so the running copy never reads it against its own folder.
 std::optional<QString> RequestedFile(const QByteArray& line) {
-    if (line == kActivate) return QString();
-    if (!line.startsWith(kOpen) || !line.endsWith('\n')) return std::nullopt;
-    const QByteArray path =
-        QByteArray::fromPercentEncoding(line.mid(kOpen.size(), line.size() - kOpen.size() - 1));
+    const std::optional<QByteArray> path = RequestedPath(line, kMaxPathBytes);
+    if (!path) return std::nullopt;
+    if (path->isEmpty()) return QString();
     // A name that would come out of the QString as other bytes would open another file.
-    if (!path.startsWith('/') || path.size() > kMaxPathBytes || path.contains('\0') ||
-        !KeepsItsBytes(path))
-        return std::nullopt;
-    return QFile::decodeName(path);
+    if (!path->startsWith('/') || !KeepsItsBytes(*path)) return std::nullopt;
+    return QFile::decodeName(*path);
 }
 
 // One connection from a later copy, until its request is answered or it is let go.
@@ -149,9 +141,36 @@ private:
     QByteArray received_;
 };
 
+enum class Reply { Acknowledged, NoServer, Silent };
+
 }  // namespace
 
-SingleInstance::SingleInstance(const QString& folder) {
+// A lock file and a Unix socket beside it, in a private folder.
+class SingleInstance::Channel {
+public:
+    Channel(SingleInstance& owner, const QString& folder);
+    ~Channel();
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    const QString& noPrivateFolder() const { return noPrivateFolder_; }
+    Claim claim(const QString& file);
+    void listen();
+
+private:
+    void acceptPeers();
+    Reply askRunningCopy(const QByteArray& request, const QDeadlineTimer& deadline) const;
+
+    SingleInstance& owner_;
+    QString noPrivateFolder_;
+    QString lockPath_;
+    QString socketPath_;
+    std::unique_ptr<QLockFile> lock_;  // none without a private folder
+    int listening_ = -1;
+    QSocketNotifier* listener_ = nullptr;
+};
+
+SingleInstance::Channel::Channel(SingleInstance& owner, const QString& folder) : owner_(owner) {
     const std::optional<QString> chosen = InstanceFolder(folder, noPrivateFolder_);
     if (!chosen) return;
     const QString base = QDir(*chosen).filePath(QStringLiteral("tarnwick"));
@@ -162,7 +181,7 @@ SingleInstance::SingleInstance(const QString& folder) {
     lock_->setStaleLockTime(0);
 }
 
-SingleInstance::~SingleInstance() {
+SingleInstance::Channel::~Channel() {
     if (listening_ >= 0) {
         listener_->setEnabled(false);
         ::close(listening_);
@@ -171,7 +190,7 @@ SingleInstance::~SingleInstance() {
     if (lock_) lock_->unlock();
 }
 
-SingleInstance::Claim SingleInstance::claim(const QString& file) {
+SingleInstance::Claim SingleInstance::Channel::claim(const QString& file) {
     if (!lock_) return Claim::Unguarded;
     const QByteArray request = RequestFor(file);
     const QDeadlineTimer deadline(kAnswerTimeoutMs);
@@ -195,7 +214,7 @@ SingleInstance::Claim SingleInstance::claim(const QString& file) {
     return Claim::Unanswered;
 }
 
-void SingleInstance::listen() {
+void SingleInstance::Channel::listen() {
     if (!lock_) return;
     const QByteArray path = QFile::encodeName(socketPath_);
     const std::optional<sockaddr_un> address = AddressOf(path);
@@ -214,11 +233,11 @@ void SingleInstance::listen() {
         return;
     }
     listening_ = socket.release();
-    listener_ = new QSocketNotifier(listening_, QSocketNotifier::Read, this);
-    connect(listener_, &QSocketNotifier::activated, this, &SingleInstance::acceptPeers);
+    listener_ = new QSocketNotifier(listening_, QSocketNotifier::Read, &owner_);
+    QObject::connect(listener_, &QSocketNotifier::activated, &owner_, [this] { acceptPeers(); });
 }
 
-void SingleInstance::acceptPeers() {
+void SingleInstance::Channel::acceptPeers() {
     int socket = -1;
     while ((socket = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0) {
         if (!PeerIsThisUser(socket)) {
@@ -226,8 +245,8 @@ void SingleInstance::acceptPeers() {
             ::close(socket);
             continue;
         }
-        auto* peer = new Peer(socket, this);
-        connect(&peer->notifier(), &QSocketNotifier::activated, this, [this, peer] {
+        auto* peer = new Peer(socket, &owner_);
+        QObject::connect(&peer->notifier(), &QSocketNotifier::activated, &owner_, [this, peer] {
             bool closed = false;
             const std::optional<QByteArray> line = peer->receive(closed);
             if (!line) {
@@ -243,13 +262,13 @@ void SingleInstance::acceptPeers() {
             // Acknowledged before acting: acting may ask the user something, and the later copy
             // waits only a second. A later copy that got no answer said so to its user and ended
             // (this copy was stopped, or hung): its file must not open now, unasked.
-            if (peer->send(kAcknowledge)) Q_EMIT activationRequested(*file);
+            if (peer->send(kAcknowledge)) Q_EMIT owner_.activationRequested(*file);
         });
     }
 }
 
-SingleInstance::Reply SingleInstance::askRunningCopy(const QByteArray& request,
-                                                     const QDeadlineTimer& deadline) const {
+Reply SingleInstance::Channel::askRunningCopy(const QByteArray& request,
+                                              const QDeadlineTimer& deadline) const {
     const std::optional<sockaddr_un> address = AddressOf(QFile::encodeName(socketPath_));
     if (!address) return Reply::NoServer;
     // Non-blocking, so that the backlog of a stopped copy cannot hold this one past its deadline.
@@ -281,6 +300,24 @@ SingleInstance::Reply SingleInstance::askRunningCopy(const QByteArray& request,
     if (reply != kAcknowledge) return Reply::Silent;
     qCInfo(lcInstance, "asked the running copy to come forward");
     return Reply::Acknowledged;
+}
+
+SingleInstance::SingleInstance(const QString& place)
+    : channel_(std::make_unique<Channel>(*this, place)) {}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::unguardedReason() const {
+    return QStringLiteral("no private folder for the lock that keeps to one copy (%1)")
+        .arg(channel_->noPrivateFolder());
+}
+
+SingleInstance::Claim SingleInstance::claim(const QString& file) {
+    return channel_->claim(file);
+}
+
+void SingleInstance::listen() {
+    channel_->listen();
 }
 
 }  // namespace tarnwick

@@ -1,5 +1,3 @@
-#include "files/SaveTemporary.h"
-
 #include <dirent.h>
 
 #include <QFile>
@@ -12,51 +10,26 @@
 #include <string_view>
 #include <vector>
 
-#include "files/FileDescriptor.h"
+#include "files/SaveTemporary.h"
+#include "files/SaveTemporaryName.h"
+#include "files/linux/FileDescriptor.h"
+#include "files/linux/SaveTemporaryFile.h"
 
 namespace tarnwick {
 namespace {
 
-constexpr char kTemporaryLetters[] =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr std::size_t kRandomLetters = 6;
-constexpr std::string_view kTemporarySuffix = ".tarnwick-save";
+using TemporaryName = SaveTemporaryName<char>;
+
 // A temporary file this much older than its last write, that no save holds, is left over.
 constexpr time_t kStaleSeconds = 5 * 60;
 
-// Whether name is ".NAME.XXXXXX.tarnwick-save" for some NAME.
-bool IsSaveTemporary(std::string_view name) {
-    constexpr std::size_t kAround = 1 + kRandomLetters + kTemporarySuffix.size();
-    if (name.size() < 2 + kAround || !name.starts_with('.') || !name.ends_with(kTemporarySuffix)) {
-        return false;
-    }
-    const std::size_t letters = name.size() - kTemporarySuffix.size() - kRandomLetters;
-    return name[letters - 1] == '.' &&
-           name.substr(letters, kRandomLetters).find_first_not_of(kTemporaryLetters) ==
-               std::string_view::npos;
+TemporaryName NameOf(const std::string& file) {
+    return TemporaryName(file, '/', NAME_MAX);
 }
 
-// The temporary names of file without their random letters: the folder and ".NAME." before them,
-// the name cut short where the whole would pass the longest name a folder holds.
-struct TemporaryName {
-    std::string folder;  // with its closing slash; empty for the working folder
-    std::string prefix;  // ".NAME."
-
-    explicit TemporaryName(const std::string& file) {
-        const std::size_t nameStart = file.rfind('/') + 1;  // 0 without a slash
-        constexpr std::size_t kAround = 2 + kRandomLetters + kTemporarySuffix.size();
-        const std::size_t nameLength = std::min(file.size() - nameStart, NAME_MAX - kAround);
-        folder = file.substr(0, nameStart);
-        prefix = '.' + file.substr(nameStart, nameLength) + '.';
-    }
-
-    std::string folderPath() const { return folder.empty() ? "." : folder; }
-
-    bool matches(std::string_view name) const {
-        return name.size() == prefix.size() + kRandomLetters + kTemporarySuffix.size() &&
-               name.starts_with(prefix) && IsSaveTemporary(name);
-    }
-};
+std::string FolderPath(const TemporaryName& name) {
+    return name.folder.empty() ? "." : name.folder;
+}
 
 struct FolderCloser {
     void operator()(DIR* folder) const { ::closedir(folder); }
@@ -150,15 +123,12 @@ QStringList UnheldTemporaries(FileCalls& calls, const std::string& folderPath,
 
 int CreateSaveTemporary(FileCalls& calls, const std::string& file, mode_t permissions,
                         std::string& path) {
-    constexpr quint32 kLetterCount = sizeof kTemporaryLetters - 1;
     constexpr int kAttempts = 100;
-    const TemporaryName temporary(file);
+    const TemporaryName temporary = NameOf(file);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        path = temporary.folder + temporary.prefix;
-        for (std::size_t i = 0; i < kRandomLetters; ++i) {
-            path += kTemporaryLetters[QRandomGenerator::global()->bounded(kLetterCount)];
-        }
-        path += kTemporarySuffix;
+        path = temporary.make([](std::size_t n) {
+            return QRandomGenerator::global()->bounded(static_cast<quint32>(n));
+        });
         const int fd = calls.open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                                   permissions);
         if (fd >= 0) {
@@ -175,8 +145,8 @@ int CreateSaveTemporary(FileCalls& calls, const std::string& file, mode_t permis
 }
 
 void RemoveLeftOverSaves(FileCalls& calls, const std::string& file) {
-    const TemporaryName temporary(file);
-    const std::string folderPath = temporary.folderPath();
+    const TemporaryName temporary = NameOf(file);
+    const std::string folderPath = FolderPath(temporary);
     const Folder folder(::opendir(folderPath.c_str()));
     if (!folder) {
         return;
@@ -202,13 +172,13 @@ QStringList LeftOverSavesIn(const QString& folder) {
     FileCalls system;
     const std::string path = QFile::encodeName(folder).toStdString();
     return UnheldTemporaries(system, path, path.ends_with('/') ? path : path + '/',
-                             [](const char* name) { return IsSaveTemporary(name); });
+                             [](const char* name) { return TemporaryName::IsTemporary(name); });
 }
 
 QStringList LeftOverSavesOf(const QString& file) {
     FileCalls system;
-    const TemporaryName temporary(QFile::encodeName(file).toStdString());
-    return UnheldTemporaries(system, temporary.folderPath(), temporary.folder,
+    const TemporaryName temporary = NameOf(QFile::encodeName(file).toStdString());
+    return UnheldTemporaries(system, FolderPath(temporary), temporary.folder,
                              [&](const char* name) { return temporary.matches(name); });
 }
 

@@ -22,11 +22,11 @@
 #include <string_view>
 #include <vector>
 
-#include "files/FileCalls.h"
 #include "files/FileError.h"
 #include "files/FileReplacement.h"
 #include "files/FileSizeSignal.h"
 #include "files/SaveTemporary.h"
+#include "files/linux/FileCalls.h"
 #include "support/Bytes.h"
 #include "support/FileBytes.h"
 

@@ -1,6 +1,6 @@
-#include "files/FileSizeSignal.h"
-
 #include <csignal>
+
+#include "files/FileSizeSignal.h"
 
 namespace tarnwick {
 

@@ -1,5 +1,3 @@
-#include "radio/protocol/SectorDevice.h"
-
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -11,10 +9,16 @@
 #include <cstring>
 #include <utility>
 
+#include "radio/protocol/SectorDevice.h"
+
 namespace tarnwick {
 namespace {
 
 constexpr std::size_t kDirectIoAlignment = 4096;
+
+int Descriptor(std::intptr_t handle) {
+    return static_cast<int>(handle);
+}
 
 int OpenDescriptor(const std::string& path, SectorDevice::Access access) {
     // O_NONBLOCK keeps a fifo from blocking the open; it means nothing to disks and files. O_EXCL
@@ -65,12 +69,12 @@ std::optional<SectorDevice> SectorDevice::Open(const std::string& path, Access a
         std::unique_ptr<std::uint8_t, FreeBuffer>(static_cast<std::uint8_t*>(memory)));
 }
 
-SectorDevice::SectorDevice(int fd, bool regularFile,
+SectorDevice::SectorDevice(std::intptr_t handle, bool regularFile,
                            std::unique_ptr<std::uint8_t, FreeBuffer> buffer)
-    : fd_(fd), regularFile_(regularFile), buffer_(std::move(buffer)) {}
+    : handle_(handle), regularFile_(regularFile), buffer_(std::move(buffer)) {}
 
 SectorDevice::SectorDevice(SectorDevice&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
+    : handle_(std::exchange(other.handle_, kClosed)),
       regularFile_(other.regularFile_),
       error_(other.error_),
       done_(other.done_),
@@ -80,7 +84,7 @@ SectorDevice::SectorDevice(SectorDevice&& other) noexcept
 SectorDevice& SectorDevice::operator=(SectorDevice&& other) noexcept {
     if (this != &other) {
         close();
-        fd_ = std::exchange(other.fd_, -1);
+        handle_ = std::exchange(other.handle_, kClosed);
         regularFile_ = other.regularFile_;
         error_ = other.error_;
         done_ = other.done_;
@@ -95,8 +99,8 @@ SectorDevice::~SectorDevice() {
 }
 
 void SectorDevice::close() {
-    if (fd_ >= 0) {
-        ::close(std::exchange(fd_, -1));
+    if (handle_ != kClosed) {
+        ::close(static_cast<int>(std::exchange(handle_, kClosed)));
     }
 }
 
@@ -113,7 +117,7 @@ bool SectorDevice::write(std::uint64_t lba, const Sector& sector) {
     // its end would grow it into a disk that never was a radio. (A cut that lands between this
     // check and the write cannot be caught for a plain file.)
     struct stat status {};
-    if (regularFile_ && ::fstat(fd_, &status) != 0) return failed(true, errno, 0);
+    if (regularFile_ && ::fstat(Descriptor(handle_), &status) != 0) return failed(true, errno, 0);
     if (regularFile_ && static_cast<std::uint64_t>(status.st_size) < (lba + 1) * kSectorSize) {
         return failed(true, 0, 0);
     }
@@ -124,8 +128,9 @@ bool SectorDevice::write(std::uint64_t lba, const Sector& sector) {
 bool SectorDevice::transfer(std::uint64_t lba, bool writing) {
     const auto offset = static_cast<off_t>(lba * kSectorSize);
     for (;;) {
-        const ssize_t done = writing ? ::pwrite(fd_, buffer_.get(), kSectorSize, offset)
-                                     : ::pread(fd_, buffer_.get(), kSectorSize, offset);
+        const ssize_t done = writing
+                                 ? ::pwrite(Descriptor(handle_), buffer_.get(), kSectorSize, offset)
+                                 : ::pread(Descriptor(handle_), buffer_.get(), kSectorSize, offset);
         if (done == static_cast<ssize_t>(kSectorSize)) {
             return true;
         }
@@ -152,15 +157,15 @@ std::string SectorDevice::failure() const {
 int SectorDevice::logicalSectorSize() const {
     if (regularFile_) return static_cast<int>(kSectorSize);
     int size = 0;
-    return ::ioctl(fd_, BLKSSZGET, &size) == 0 ? size : 0;
+    return ::ioctl(Descriptor(handle_), BLKSSZGET, &size) == 0 ? size : 0;
 }
 
 // An image file's filesystem may accept O_DIRECT at open yet refuse 512-byte transfers; such a
 // file goes on through the page cache, which is coherent for files. Block devices must not.
 bool SectorDevice::dropDirectIo() {
-    const int flags = ::fcntl(fd_, F_GETFL);
+    const int flags = ::fcntl(Descriptor(handle_), F_GETFL);
     return regularFile_ && flags >= 0 && (flags & O_DIRECT) != 0 &&
-           ::fcntl(fd_, F_SETFL, flags & ~O_DIRECT) == 0;
+           ::fcntl(Descriptor(handle_), F_SETFL, flags & ~O_DIRECT) == 0;
 }
 
 }  // namespace tarnwick

@@ -1,5 +1,3 @@
-#include "files/FileReplacement.h"
-
 #include <sys/resource.h>
 
 #include <QFile>
@@ -8,10 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "files/FileDescriptor.h"
-#include "files/FileSystemFlush.h"
-#include "files/FolderDevice.h"
-#include "files/SaveTemporary.h"
+#include "files/FileReplacement.h"
+#include "files/linux/ErrnoFileError.h"
+#include "files/linux/FileCalls.h"
+#include "files/linux/FileDescriptor.h"
+#include "files/linux/FileSystemFlush.h"
+#include "files/linux/FolderDevice.h"
+#include "files/linux/SaveTemporaryFile.h"
 
 namespace tarnwick {
 namespace {

@@ -1,4 +1,4 @@
-#include "files/FileSystemFlush.h"
+#include "files/linux/FileSystemFlush.h"
 
 #include <linux/magic.h>
 

@@ -1,4 +1,4 @@
-#include "files/FolderDevice.h"
+#include "files/linux/FolderDevice.h"
 
 #include <sys/sysmacros.h>
 
