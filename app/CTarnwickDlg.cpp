@@ -20,7 +20,6 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTableView>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -36,8 +35,6 @@
 #include "app/core/Prompts.h"
 #include "app/core/WindowFit.h"
 #include "files/FileName.h"
-#include "radio/LinkOpener.h"
-#include "radio/RadioRead.h"
 #include "radioimport/RadioImport.h"
 #include "request/FeatureSelection.h"
 #include "request/Request.h"
@@ -52,7 +49,6 @@
 namespace tarnwick {
 namespace {
 
-constexpr int kReadTimerPeriodMs = 10;
 constexpr int kSerialEditLimit = 16;
 constexpr int kNumberColumnWidth = 40;
 constexpr int kSerialColumnWidth = 430;
@@ -69,6 +65,7 @@ const QString kSerialNotRepresentable = QStringLiteral(
 const QString kTableFullAfterRead = QStringLiteral(
     "The request already holds 1000 serial numbers. The serial number read from the radio was not "
     "added.");
+const QString kRadioNotRead = QStringLiteral("The serial number was not read from the radio.");
 const QString kDiscardChanges = QStringLiteral(
     "The request has changes that are not written to a request file yet. Discard them?");
 // Caption of the boxes whose texts come from the language file.
@@ -124,10 +121,7 @@ CTarnwickDlg::CTarnwickDlg(DialogContext context, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       context_(std::move(context)),
       request_(document_.request()),
-      model_(std::make_unique<RequestListModel>(request_)),
-      radioRead_(std::make_unique<RadioRead>(context_.radioLink)),
-      readTimer_(new QTimer(this)),
-      linkOpener_(std::make_unique<LinkOpener>(context_.radioLink)) {
+      model_(std::make_unique<RequestListModel>(request_)) {
     createControls();
     routeEvents();
     initDialog();
@@ -137,7 +131,6 @@ CTarnwickDlg::CTarnwickDlg(DialogContext context, QWidget* parent)
 }
 
 CTarnwickDlg::~CTarnwickDlg() {
-    readTimer_->stop();
     // Its reads hand their radios to this dialog's request.
     delete watchWindow_;
 }
@@ -152,10 +145,6 @@ const RequestTable& CTarnwickDlg::requestTable() const {
 
 bool CTarnwickDlg::hasUnsavedChanges() const {
     return document_.hasUnsavedChanges();
-}
-
-bool CTarnwickDlg::isReading() const {
-    return readTimer_->isActive();
 }
 
 template <typename W>
@@ -204,9 +193,6 @@ void CTarnwickDlg::createControls() {
     list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     list_->horizontalHeader()->setHighlightSections(false);
     list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-
-    readTimer_->setTimerType(Qt::PreciseTimer);
-    readTimer_->setInterval(kReadTimerPeriodMs);
 }
 
 void CTarnwickDlg::routeEvents() {
@@ -238,7 +224,6 @@ void CTarnwickDlg::routeEvents() {
             if (control(IDC_ADD)->isEnabled()) onAdd();
         });
     }
-    connect(readTimer_, &QTimer::timeout, this, &CTarnwickDlg::onReadTick);
     connect(&request_, &Request::changed, this, &CTarnwickDlg::enableInputs);
     list_->installEventFilter(this);
 }
@@ -525,53 +510,71 @@ void CTarnwickDlg::exportList() {
 
 void CTarnwickDlg::onRead() {
     // The open under way goes on; its end decides.
-    if (openingLink_ || request_.full()) return;
-    // A read still running from an earlier press ends here; the new open lets go of its link.
-    readTimer_->stop();
-    openingLink_ = true;
+    if (isOpeningLink() || request_.full()) return;
+    // A read still running from an earlier press ends here, and lets go of its link.
+    singleRead_ = std::make_unique<RadioImport>(&request_, context_.radios);
+    connect(singleRead_.get(), &RadioImport::finished, this, &CTarnwickDlg::onRadioRead);
+    singleRead_->readFirst();
     setReadEnabled(false);
-    // The disk may take seconds a sector: the dialog stays responsive while it is opened.
-    linkOpener_->open([this](std::int32_t handle) {
-        QMetaObject::invokeMethod(
-            this, [this, handle] { onLinkOpened(handle); }, Qt::QueuedConnection);
-    });
 }
 
-void CTarnwickDlg::onLinkOpened(std::int32_t handle) {
-    openingLink_ = false;
-    if (handle == RadioLink::kNoLink) {
-        context_.prompts.messageWithDetails(
-            languageText("MessageBox", "M010"), kLanguageBoxCaption, Prompts::Icon::Exclamation,
-            QString::fromLocal8Bit(context_.radioLink.notFoundReasons()));
-        // No read ran: Read is as the input method and the room left say.
-        setReadEnabled(control<QRadioButton>(IDC_READ_METHOD)->isChecked() && !request_.full());
-        return;
-    }
-    radioRead_->begin(handle);
-    readTimer_->start();
+bool CTarnwickDlg::isReading() const {
+    return singleRead_ && singleRead_->reading();
+}
+
+bool CTarnwickDlg::isOpeningLink() const {
+    return singleRead_ && singleRead_->opening();
 }
 
 void CTarnwickDlg::onReadTick() {
-    const auto result = radioRead_->tick();
-    if (!result) return;
-    // Stopped before anything is shown, so no tick can arrive while a message box is open.
-    readTimer_->stop();
-    if (result->serial) takeRadioSerial(*result->serial);
-    setReadEnabled(true);
+    if (singleRead_) singleRead_->tick();
 }
 
-void CTarnwickDlg::takeRadioSerial(const RadioSerial& serial) {
-    // The radio's bytes are taken as they come: no code-page conversion.
-    switch (request_.add(serial.bytes())) {
-        case Request::AddResult::Duplicate:
-            return showFixedMessage(kSerialExists);
-        case Request::AddResult::Full:
-            // The request filled up during the read (Add stays usable).
-            return showFixedMessage(kTableFullAfterRead);
-        case Request::AddResult::Added:
-        case Request::AddResult::Empty:  // a radio's serial is never empty
-            return;
+void CTarnwickDlg::onRadioRead(const RadioImportReport& report) {
+    const RadioEnd* end = report.radios.empty() ? nullptr : &report.radios.front();
+    if (!end) {
+        showNoRadio(ShownName(QByteArray::fromStdString(DescribeNoRadio(report.disks))));
+    } else {
+        tellRadioEnd(*end);
     }
+    // A read that ran gives Read back; where none could, Read is as the input method and the
+    // room left say.
+    const bool ran = end && end->result != RadioEnd::Result(RadioOutcome::End::NotOpened);
+    setReadEnabled(ran ||
+                   (control<QRadioButton>(IDC_READ_METHOD)->isChecked() && !request_.full()));
+}
+
+void CTarnwickDlg::tellRadioEnd(const RadioEnd& end) {
+    if (const auto* added = std::get_if<Request::AddResult>(&end.result)) {
+        switch (*added) {
+            case Request::AddResult::Duplicate:
+                return showFixedMessage(kSerialExists);
+            case Request::AddResult::Full:
+                // The request filled up during the read (Add stays usable).
+                return showFixedMessage(kTableFullAfterRead);
+            case Request::AddResult::Added:
+            case Request::AddResult::Empty:  // a radio's serial is never empty
+                return;
+        }
+    }
+    switch (std::get<RadioOutcome::End>(end.result)) {
+        case RadioOutcome::End::NotOpened:
+            // As when no radio was found: the disk and why come as the details.
+            return showNoRadio(RadioEndLine(end) + QStringLiteral(": ") +
+                               ShownName(QByteArray::fromStdString(end.why)));
+        case RadioOutcome::End::SerialRead:
+        case RadioOutcome::End::NotAccepted:
+        case RadioOutcome::End::NoAnswer:
+            // A silent radio, or one of another model, ends without a word.
+            return;
+        case RadioOutcome::End::Disconnected:
+            return showFixedMessage(kRadioNotRead + QLatin1Char('\n') + RadioEndLine(end));
+    }
+}
+
+void CTarnwickDlg::showNoRadio(const QString& details) {
+    context_.prompts.messageWithDetails(languageText("MessageBox", "M010"), kLanguageBoxCaption,
+                                        Prompts::Icon::Exclamation, details);
 }
 
 void CTarnwickDlg::readAllRadios() {
@@ -583,11 +586,8 @@ void CTarnwickDlg::readAllRadios() {
 }
 
 void CTarnwickDlg::onAllRadiosRead(const RadioImportReport& report) {
-    if (!report.radioFound()) {
-        return context_.prompts.messageWithDetails(
-            languageText("MessageBox", "M010"), kLanguageBoxCaption, Prompts::Icon::Exclamation,
-            QString::fromLocal8Bit(DescribeNoRadio(report.disks)));
-    }
+    if (!report.radioFound())
+        return showNoRadio(ShownName(QByteArray::fromStdString(DescribeNoRadio(report.disks))));
     context_.prompts.message(
         RadioImportSummaryText(report), context_.messageCaption,
         report.allAdded() ? Prompts::Icon::Information : Prompts::Icon::Exclamation);
@@ -616,7 +616,7 @@ void CTarnwickDlg::setWatchingRadios(bool watching) {
 
 void CTarnwickDlg::setReadEnabled(bool enabled) {
     // While the link is being opened a press would do nothing: the open's end decides.
-    control(IDC_READ)->setEnabled(enabled && !openingLink_);
+    control(IDC_READ)->setEnabled(enabled && !isOpeningLink());
 }
 
 // ---- Window events ----------------------------------------------------------------------------
@@ -681,7 +681,7 @@ void CTarnwickDlg::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    readTimer_->stop();
+    singleRead_.reset();
     QDialog::closeEvent(event);
 }
 

@@ -106,6 +106,10 @@ bool RadioBatch::reading(const std::string& disk) const {
     return std::ranges::any_of(reads_, [&disk](const auto& r) { return r->disk == disk; });
 }
 
+bool RadioBatch::opening() const {
+    return std::ranges::any_of(reads_, [](const auto& r) { return r->opened == kOpening; });
+}
+
 std::vector<RadioOutcome> RadioBatch::tick() {
     std::vector<RadioOutcome> outcomes;
     for (auto it = reads_.begin(); it != reads_.end();) {

@@ -50,6 +50,8 @@ public:
     bool read(const std::string& disk);
     bool reading(const std::string& disk) const;
     bool idle() const { return reads_.empty(); }
+    // True while the link of a read is being opened.
+    bool opening() const;
 
     // One tick of every read: the outcomes of those that ended on it, also emitted as ended().
     std::vector<RadioOutcome> tick();

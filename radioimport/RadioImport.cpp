@@ -5,6 +5,7 @@
 
 #include "radio/DiskWatch.h"
 #include "radio/MassStorageLink.h"
+#include "radio/RadioLog.h"
 #include "request/Request.h"
 
 namespace tarnwick {
@@ -37,20 +38,41 @@ void RadioImport::setFeatures(const std::array<bool, kFeatureCount>& checked) {
 }
 
 bool RadioImport::readAll() {
+    return look(false);
+}
+
+bool RadioImport::readFirst() {
+    return look(true);
+}
+
+bool RadioImport::look(bool firstRadioOnly) {
     if (report_) return false;
     report_.emplace();
     lookingAtAll_ = true;
-    looks_.look(sources_.devices,
-                [this](std::vector<DiskVerdict> verdicts) { onLookedAtAll(std::move(verdicts)); });
+    looks_.look(sources_.devices, [this, firstRadioOnly](std::vector<DiskVerdict> verdicts) {
+        onLookedAtAll(std::move(verdicts), firstRadioOnly);
+    });
     return true;
 }
 
-void RadioImport::onLookedAtAll(std::vector<DiskVerdict> verdicts) {
+bool RadioImport::opening() const {
+    return lookingAtAll_ || (batch_ && batch_->opening());
+}
+
+void RadioImport::tick() {
+    if (batch_) batch_->tick();
+}
+
+void RadioImport::onLookedAtAll(std::vector<DiskVerdict> verdicts, bool firstRadioOnly) {
     lookingAtAll_ = false;
     report_->disks = std::move(verdicts);
-    // With no radio among them nothing is read: the disks looked at say why, those that cannot
-    // be used among them.
-    if (report_->radioFound()) {
+    if (!report_->radioFound()) {
+        // Nothing is read: the disks looked at say why, those that cannot be used among them.
+        // Seen only where asked for (QT_LOGGING_RULES="tarnwick.radio.debug=true").
+        qCDebug(lcRadio, "no radio was found:\n%s", DescribeNoRadio(report_->disks).c_str());
+    } else if (firstRadioOnly) {
+        take(*std::ranges::find(report_->disks, DiskVerdict::Reason::Radio, &DiskVerdict::reason));
+    } else {
         for (const DiskVerdict& verdict : report_->disks) take(verdict);
     }
     finishWhenDone();
@@ -100,7 +122,7 @@ void RadioImport::take(const DiskVerdict& verdict) {
 
 RadioBatch& RadioImport::batch() {
     if (!batch_) {
-        batch_ = std::make_unique<RadioBatch>(sources_.makeLink);
+        batch_ = std::make_unique<RadioBatch>(sources_.makeLink, sources_.clock);
         connect(batch_.get(), &RadioBatch::ended, this, &RadioImport::onReadEnded);
         connect(batch_.get(), &RadioBatch::finished, this, &RadioImport::finishWhenDone);
     }

@@ -50,19 +50,20 @@ bool RadioImportReport::allAdded() const {
     return std::ranges::all_of(radios, &RadioEnd::added);
 }
 
+QString RadioEndLine(const RadioEnd& end) {
+    const RadioEndText shown = TextOf(end);
+    QStringList said{shown.model, shown.serial};
+    said.removeAll(QString());
+    QString line = shown.disk + QStringLiteral(": ");
+    if (!said.isEmpty()) line += said.join(QLatin1Char(' ')) + QStringLiteral(", ");
+    return line + shown.result;
+}
+
 QString RadioImportSummaryText(const RadioImportReport& report) {
     const auto added = std::ranges::count_if(report.radios, &RadioEnd::added);
     QString text =
         QStringLiteral("%1 of %2 radios were added.").arg(added).arg(report.radios.size());
-    for (const RadioEnd& end : report.radios) {
-        const RadioEndText shown = TextOf(end);
-        // "DISK: MODEL SERIAL, result", with what the radio did not say left out.
-        QStringList said{shown.model, shown.serial};
-        said.removeAll(QString());
-        text += QStringLiteral("\n%1: ").arg(shown.disk);
-        if (!said.isEmpty()) text += said.join(QLatin1Char(' ')) + QStringLiteral(", ");
-        text += shown.result;
-    }
+    for (const RadioEnd& end : report.radios) text += QLatin1Char('\n') + RadioEndLine(end);
     return text;
 }
 

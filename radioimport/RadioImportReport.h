@@ -50,6 +50,10 @@ struct RadioImportReport {
     bool allAdded() const;
 };
 
+// A radio's end in one line, as the summary gives it: "DISK: MODEL SERIAL, result", with what
+// the radio did not say left out.
+QString RadioEndLine(const RadioEnd& end);
+
 // The summary after reading every connected radio: how many were added, then a line for each
 // radio with its disk, model, serial and result.
 QString RadioImportSummaryText(const RadioImportReport& report);

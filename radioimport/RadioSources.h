@@ -17,6 +17,8 @@ struct RadioSources {
     DiskPlaces places = {};
     // A link to the radio on a disk; empty: the mass-storage link.
     RadioBatch::LinkFactory makeLink = {};
+    // Who ticks the reads: their own timer, or the caller (a test, through RadioImport::tick).
+    RadioBatch::Clock clock = RadioBatch::Clock::Own;
 };
 
 }  // namespace tarnwick

@@ -126,7 +126,7 @@ void RadioBatchDialogTest::readAllReadsEveryRadioAtOnceAndSumsUp() {
     disks.addDisk("sdf", true, Bytes(64 * 512));  // a USB stick: never written to, not listed
     const Bytes stick = ReadBytes(disks.device("sdf"));
 
-    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, {.places = disks.places()});
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
     f.add("SN-C");
     f.dialog->readAllRadios();
     // The window goes on meanwhile; a radio unplugged mid-read ends its own read only.
@@ -154,7 +154,7 @@ void RadioBatchDialogTest::readAllReadsEveryRadioAtOnceAndSumsUp() {
 void RadioBatchDialogTest::withNoRadioReadAllSaysWhy() {
     FakeDisks disks;
     disks.addDisk("sdf", true, Bytes(64 * 512));
-    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, {.places = disks.places()});
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
     f.dialog->readAllRadios();
     QVERIFY(QTest::qWaitFor([&] { return !f.prompts.shown.isEmpty(); }));
     QCOMPARE(f.prompts.shown.size(), 1);
@@ -166,7 +166,7 @@ void RadioBatchDialogTest::withNoRadioReadAllSaysWhy() {
 void RadioBatchDialogTest::watchingReadsEachRadioAsItIsPluggedIn() {
     FakeDisks disks;
     std::unique_ptr<EmulatorProcess> there = PlugIn(disks, "sdb", {"--serial", "THERE"});
-    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, {.places = disks.places()});
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
     f.dialog->setWatchingRadios(true);
     RadioWatchWindow* window = f.dialog->radioWatchWindow();
     QVERIFY(window && window->isVisible());
@@ -199,7 +199,7 @@ void RadioBatchDialogTest::theWindowAndTheToolSayTheSameOfTheSameRadios() {
     const std::vector<std::unique_ptr<EmulatorProcess>> radios = PlugInABoxOfRadios(disks);
     for (const auto& radio : radios) QVERIFY(radio);
 
-    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, {.places = disks.places()});
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
     f.add("SN-C");
     f.dialog->readAllRadios();
     QVERIFY(QTest::qWaitFor([&] { return !f.prompts.shown.isEmpty(); }, kLongestRead));
@@ -226,7 +226,7 @@ void RadioBatchDialogTest::theWindowAndTheToolSayTheSameOfTheSameRadios() {
 
 void RadioBatchDialogTest::theWatchGivesTheTickedFeaturesToEachRadioItAdds() {
     FakeDisks disks;
-    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, {.places = disks.places()});
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
     // A serial in the list already, with Roaming asked for.
     f.add("KEPT");
     f.clickRows({0});
@@ -310,15 +310,14 @@ void RadioBatchDialogTest::theWindowNeverWaitsOnADisk() {
         radio->linkEnd.letGo();
     });
     ScriptedPrompts prompts;
-    ScriptedLink single;
     const RadioSources radios{{}, places, [radio](const std::string&) {
                                   return std::make_unique<ForwardedLink>(radio->link, [radio] {
                                       radio->linkEnd.wait();
                                       radio->linkEnded = true;
                                   });
                               }};
-    CTarnwickDlg dialog(DialogContext{prompts, single, DialogFixture::EnglishLanguageFile(),
-                                      std::nullopt, QStringLiteral("Tarnwick"), radios});
+    CTarnwickDlg dialog(DialogContext{prompts, DialogFixture::EnglishLanguageFile(), std::nullopt,
+                                      QStringLiteral("Tarnwick"), radios});
     dialog.show();
 
     bool turnedWhileLooking = false;
