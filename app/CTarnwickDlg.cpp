@@ -568,6 +568,8 @@ void CTarnwickDlg::tellRadioEnd(const RadioEnd& end) {
             // A silent radio, or one of another model, ends without a word.
             return;
         case RadioOutcome::End::Disconnected:
+        case RadioOutcome::End::Changed:
+        case RadioOutcome::End::BeingRead:
             return showFixedMessage(kRadioNotRead + QLatin1Char('\n') + RadioEndLine(end));
     }
 }

@@ -68,9 +68,7 @@ struct Radios {
     }
 
     RadioBatch::LinkFactory links() const {
-        return [places = disks.places()](const std::string& disk) {
-            return std::make_unique<MassStorageLink>(disk, places);
-        };
+        return [](const std::string& disk) { return std::make_unique<MassStorageLink>(disk); };
     }
 };
 

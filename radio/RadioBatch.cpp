@@ -39,6 +39,10 @@ QByteArray Told(const RadioOutcome& outcome) {
             return "disconnected";
         case RadioOutcome::End::NotOpened:
             return "not opened";
+        case RadioOutcome::End::Changed:
+            return "the disk changed";
+        case RadioOutcome::End::BeingRead:
+            return "being read";
     }
     return {};
 }
@@ -83,19 +87,26 @@ struct RadioBatch::Read {
     LinkOpener opener;
 };
 
-RadioBatch::RadioBatch(LinkFactory makeLink, Clock clock, QObject* parent)
-    : QObject(parent), makeLink_(std::move(makeLink)), clock_(clock) {
+RadioBatch::RadioBatch(LinkFactory makeLink, Clock clock, std::shared_ptr<DiskClaims> claims,
+                       QObject* parent)
+    : QObject(parent),
+      makeLink_(std::move(makeLink)),
+      claims_(claims ? std::move(claims) : std::make_shared<DiskClaims>()),
+      clock_(clock) {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(kTickMs);
     connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
 }
 
 RadioBatch::~RadioBatch() {
-    for (std::unique_ptr<Read>& read : reads_) LetGoElsewhere(std::move(read));
+    for (std::unique_ptr<Read>& read : reads_) {
+        claims_->release(read->disk);
+        LetGoElsewhere(std::move(read));
+    }
 }
 
 bool RadioBatch::read(const std::string& disk) {
-    if (reading(disk)) return false;
+    if (!claims_->claim(disk)) return false;
     auto& added = reads_.emplace_back(std::make_unique<Read>(disk, makeLink_(disk)));
     added->opener.open([read = added.get()](std::int32_t handle) { read->opened = handle; });
     if (clock_ == Clock::Own) timer_.start();
@@ -118,8 +129,14 @@ std::vector<RadioOutcome> RadioBatch::tick() {
         if (r.handle == RadioLink::kNoLink) {
             const std::int64_t opened = r.opened;
             if (opened == RadioLink::kNoLink) {
-                outcome = RadioOutcome{
-                    r.disk, RadioOutcome::End::NotOpened, {}, {}, r.link->notFoundReasons()};
+                const DiskVerdict why = r.link->whyNotOpened();
+                outcome = RadioOutcome{r.disk,
+                                       why.reason == DiskVerdict::Reason::Changed
+                                           ? RadioOutcome::End::Changed
+                                           : RadioOutcome::End::NotOpened,
+                                       {},
+                                       {},
+                                       DescribeNoRadio({why})};
             } else if (opened != kOpening) {
                 r.handle = static_cast<std::int32_t>(opened);
                 r.read.begin(r.handle);
@@ -135,6 +152,7 @@ std::vector<RadioOutcome> RadioBatch::tick() {
             ++it;
             continue;
         }
+        claims_->release(r.disk);
         LetGoElsewhere(std::move(*it));
         it = reads_.erase(it);
         outcomes.push_back(*outcome);

@@ -25,8 +25,8 @@ RadioImport::RadioImport(Request* request, RadioSources sources, QObject* parent
       sources_(std::move(sources)),
       looks_(*this, sources_.places) {
     if (!sources_.makeLink) {
-        sources_.makeLink = [places = sources_.places](const std::string& disk) {
-            return std::make_unique<MassStorageLink>(disk, places);
+        sources_.makeLink = [](const std::string& disk) {
+            return std::make_unique<MassStorageLink>(disk);
         };
     }
 }
@@ -102,7 +102,9 @@ void RadioImport::onDiskAppeared(const QString& disk) {
 void RadioImport::take(const DiskVerdict& verdict) {
     switch (verdict.reason) {
         case DiskVerdict::Reason::Radio:
-            batch().read(verdict.path);
+            // Another read has the disk: its end will say what became of the radio.
+            if (!batch().read(verdict.path))
+                tell({verdict.path, {}, {}, RadioOutcome::End::BeingRead});
             return;
         case DiskVerdict::Reason::PermissionDenied:
         case DiskVerdict::Reason::Busy:
@@ -116,13 +118,14 @@ void RadioImport::take(const DiskVerdict& verdict) {
         case DiskVerdict::Reason::SectorSize:
         case DiskVerdict::Reason::NoDescriptor:
         case DiskVerdict::Reason::CannotOpen:
-            return;  // a USB stick, or a disk that is no radio
+        case DiskVerdict::Reason::Changed:  // a link's verdict, never a look's
+            return;                         // a USB stick, or a disk that is no radio
     }
 }
 
 RadioBatch& RadioImport::batch() {
     if (!batch_) {
-        batch_ = std::make_unique<RadioBatch>(sources_.makeLink, sources_.clock);
+        batch_ = std::make_unique<RadioBatch>(sources_.makeLink, sources_.clock, sources_.claims);
         connect(batch_.get(), &RadioBatch::ended, this, &RadioImport::onReadEnded);
         connect(batch_.get(), &RadioBatch::finished, this, &RadioImport::finishWhenDone);
     }

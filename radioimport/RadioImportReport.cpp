@@ -20,6 +20,10 @@ QString ReadEndText(RadioOutcome::End end) {
             return QStringLiteral("did not answer");
         case RadioOutcome::End::Disconnected:
             return QStringLiteral("disconnected");
+        case RadioOutcome::End::Changed:
+            return QStringLiteral("changed: no longer a radio");
+        case RadioOutcome::End::BeingRead:
+            return QStringLiteral("busy: being read");
         case RadioOutcome::End::NotOpened:
             break;
     }

@@ -54,6 +54,10 @@ std::string Describe(const DiskVerdict& verdict) {
                    std::to_string(kSectorSize) + "-byte sectors, so it cannot be read as a radio";
         case DiskVerdict::Reason::CannotOpen:
             return verdict.path + ": cannot be opened: " + std::strerror(verdict.error);
+        case DiskVerdict::Reason::Changed:
+            return verdict.path +
+                   ": it held a radio descriptor when looked at and none when opened to be read: "
+                   "another disk took the radio's place";
     }
     return verdict.path;
 }
@@ -157,6 +161,8 @@ std::string VerdictText(const DiskVerdict& verdict) {
                    std::to_string(kSectorSize);
         case DiskVerdict::Reason::CannotOpen:
             return std::string("cannot be opened: ") + std::strerror(verdict.error);
+        case DiskVerdict::Reason::Changed:
+            return "changed: no longer a radio";
     }
     return "unknown";
 }

@@ -116,6 +116,7 @@ private Q_SLOTS:
     void theWindowAndTheToolSayTheSameOfTheSameRadios();
     void theWatchGivesTheTickedFeaturesToEachRadioItAdds();
     void theWindowNeverWaitsOnADisk();
+    void aRadioBeingReadIsBusyForReadAll();
 };
 
 void RadioBatchDialogTest::readAllReadsEveryRadioAtOnceAndSumsUp() {
@@ -331,6 +332,27 @@ void RadioBatchDialogTest::theWindowNeverWaitsOnADisk() {
     QVERIFY(prompts.shown[0].text.startsWith(QStringLiteral("1 of 1 radios were added.")));
     radio->linkEnd.letGo();
     QVERIFY(QTest::qWaitFor([&] { return radio->linkEnded.load(); }));
+}
+
+// One disk, one reader: while Read reads a radio, reading all of them finds it busy, which sends
+// no one to mend permissions.
+void RadioBatchDialogTest::aRadioBeingReadIsBusyForReadAll() {
+    FakeDisks disks;
+    const std::unique_ptr<EmulatorProcess> radio = PlugIn(disks, "sdb", {"--silent"});
+    QVERIFY(radio);
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
+    f.control<QAbstractButton>(IDC_READ_METHOD)->click();
+    f.dialog->onRead();
+    const std::string sdb = disks.device("sdb").toStdString();
+    QVERIFY(QTest::qWaitFor([&] { return ReadSector(sdb, kCommandLba) != Sector{}; }));
+    f.dialog->readAllRadios();
+    QVERIFY(QTest::qWaitFor([&] { return !f.prompts.shown.isEmpty(); }, kLongestRead));
+    QCOMPARE(f.prompts.takeTexts(), QStringList{"0 of 1 radios were added.\n" +
+                                                disks.device("sdb") + ": busy: being read"});
+    QVERIFY(f.dialog->isReading());
+    // Read goes on, and ends as a silent radio's read does.
+    QVERIFY(QTest::qWaitFor([&] { return !f.dialog->isReading(); }, kLongestRead));
+    QVERIFY(f.prompts.shown.isEmpty());
 }
 
 QTEST_MAIN(RadioBatchDialogTest)

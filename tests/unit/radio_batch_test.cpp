@@ -51,7 +51,7 @@ TEST(RadioBatchTest, EachRadioEndsOnItsOwnAndNoneHoldsUpTheOthers) {
     links.made["b"].radio = test::AnsweringRadio("NOPE", "SN-B");
     links.made["c"];  // never answers
     links.made["d"].openResult = RadioLink::kNoLink;
-    links.made["d"].reasons = "d: permission denied";
+    links.made["d"].notOpened = {"d", DiskVerdict::Reason::PermissionDenied};
     links.made["e"].gone = true;  // unplugged
     RadioBatch batch(links.factory(), RadioBatch::Clock::Caller);
     QSignalSpy ended(&batch, &RadioBatch::ended);
@@ -70,7 +70,7 @@ TEST(RadioBatchTest, EachRadioEndsOnItsOwnAndNoneHoldsUpTheOthers) {
     EXPECT_EQ(outcomes.at("b").model, "NOPE");
     EXPECT_EQ(outcomes.at("c").end, End::NoAnswer);
     EXPECT_EQ(outcomes.at("d").end, End::NotOpened);
-    EXPECT_EQ(outcomes.at("d").why, "d: permission denied");
+    EXPECT_TRUE(outcomes.at("d").why.starts_with("d: permission denied.")) << outcomes.at("d").why;
     EXPECT_EQ(outcomes.at("e").end, End::Disconnected);
     // The silent radio took the twenty sends of a single read, no more.
     EXPECT_EQ(links.made["c"].sent.size(), 20u);
