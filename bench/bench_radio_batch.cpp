@@ -159,7 +159,7 @@ void BM_WatchARadioEverySecond(benchmark::State& state) {
         RadioBatch batch(radios.links());
         std::set<std::string> serials;
         QObject::connect(&watch, &DiskWatch::appeared,
-                         [&batch](const QString& disk) { batch.read(disk.toStdString()); });
+                         [&batch](const std::string& disk) { batch.read(disk); });
         QObject::connect(&batch, &RadioBatch::ended, [&](const RadioOutcome& outcome) {
             if (!outcome.serial) return;
             const std::string serial(outcome.serial->bytes().begin(),

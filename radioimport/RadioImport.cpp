@@ -90,11 +90,10 @@ void RadioImport::stopWatching() {
     if (watch_) watch_->stop();
 }
 
-void RadioImport::onDiskAppeared(const QString& disk) {
-    std::string path = disk.toStdString();
+void RadioImport::onDiskAppeared(const std::string& disk) {
     const std::vector<std::string>& named = sources_.devices;
-    if (!named.empty() && std::ranges::find(named, path) == named.end()) return;
-    looks_.look({std::move(path)}, [this](std::vector<DiskVerdict> verdicts) {
+    if (!named.empty() && std::ranges::find(named, disk) == named.end()) return;
+    looks_.look({disk}, [this](std::vector<DiskVerdict> verdicts) {
         for (const DiskVerdict& verdict : verdicts) take(verdict);
     });
 }

@@ -60,7 +60,7 @@ private:
     RadioBatch& batch();
     bool look(bool firstRadioOnly);
     void onLookedAtAll(std::vector<DiskVerdict> verdicts, bool firstRadioOnly);
-    void onDiskAppeared(const QString& disk);
+    void onDiskAppeared(const std::string& disk);
     void take(const DiskVerdict& verdict);
     void onReadEnded(const RadioOutcome& outcome);
     void tell(const RadioEnd& end);

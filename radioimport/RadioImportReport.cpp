@@ -1,9 +1,9 @@
 #include "radioimport/RadioImportReport.h"
 
-#include <QFile>
 #include <QStringList>
 #include <algorithm>
 
+#include "files/FileName.h"
 #include "request/AddResultText.h"
 #include "request/SerialEncoding.h"
 
@@ -38,7 +38,7 @@ QString RadioResultText(const RadioEnd::Result& result) {
 }
 
 RadioEndText TextOf(const RadioEnd& end) {
-    return {QFile::decodeName(QByteArray::fromStdString(end.disk)),
+    return {ShownName(QByteArray::fromStdString(end.disk)),
             SerialDisplayText(std::span(reinterpret_cast<const std::uint8_t*>(end.model.data()),
                                         end.model.size())),
             end.serial ? SerialDisplayText(end.serial->bytes()) : QString(),
