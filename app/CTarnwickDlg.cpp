@@ -7,19 +7,14 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QGroupBox>
-#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
-#include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -28,6 +23,7 @@
 #include "app/CAboutDlg.h"
 #include "app/ControlTable.h"
 #include "app/DialogUnits.h"
+#include "app/FirstPaint.h"
 #include "app/FocusScroller.h"
 #include "app/RadioWatchWindow.h"
 #include "app/RequestListView.h"
@@ -50,8 +46,6 @@ namespace tarnwick {
 namespace {
 
 constexpr int kSerialEditLimit = 16;
-constexpr int kNumberColumnWidth = 40;
-constexpr int kSerialColumnWidth = 430;
 
 const QString kSerialsDiffer =
     QStringLiteral("The serial number is different, please input again!");
@@ -82,38 +76,6 @@ const Prompts::FileDialog kListSaveDialog{kListFilter, QStringLiteral("csv"),
                                           QStringLiteral("Serials")};
 
 constexpr ControlId kFeatureBoxIds[kFeatureCount] = {IDC_FEATURE1, IDC_FEATURE2, IDC_FEATURE3};
-
-QWidget* CreateControl(const ControlTemplate& entry, QWidget* parent) {
-    const QString text = QString::fromUtf16(entry.text);
-    switch (entry.kind) {
-        case ControlTemplate::Kind::Static:
-            return new QLabel(text, parent);
-        case ControlTemplate::Kind::RightStatic: {
-            auto* label = new QLabel(text, parent);
-            label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-            return label;
-        }
-        case ControlTemplate::Kind::CheckBox:
-            return new QCheckBox(parent);
-        case ControlTemplate::Kind::GroupBox:
-            return new QGroupBox(text, parent);
-        case ControlTemplate::Kind::List:
-            return new RequestListView(parent);
-        case ControlTemplate::Kind::Button:
-            return new QPushButton(text, parent);
-        case ControlTemplate::Kind::Radio:
-            return new QRadioButton(text, parent);
-        case ControlTemplate::Kind::Edit:
-            return new QLineEdit(parent);
-        case ControlTemplate::Kind::PathEdit: {
-            auto* edit = new QLineEdit(parent);
-            edit->setReadOnly(true);
-            return edit;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 CTarnwickDlg::CTarnwickDlg(DialogContext context, QWidget* parent)
@@ -125,9 +87,13 @@ CTarnwickDlg::CTarnwickDlg(DialogContext context, QWidget* parent)
     createControls();
     routeEvents();
     initDialog();
-    // The window icon waits for the first frame (eventFilter): looking through the desktop's icon
-    // theme costs about a quarter of the start-up.
-    scrollArea_->widget()->installEventFilter(this);
+    // The window icon waits for the first frame: looking through the desktop's icon theme costs
+    // about a quarter of the start-up. The desktop's icon where its theme has it, so the window
+    // matches the menu entry.
+    new FirstPaint(*scrollArea_->widget(), [this] {
+        setWindowIcon(QIcon::fromTheme(QStringLiteral(TARNWICK_APP_ID),
+                                       QIcon(QStringLiteral(":/tarnwick.xpm"))));
+    });
 }
 
 CTarnwickDlg::~CTarnwickDlg() {
@@ -168,13 +134,10 @@ void CTarnwickDlg::createControls() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scrollArea_);
     // Created in tab order, so the focus chain is the table's order.
-    for (const ControlTemplate& entry : MainDialogControls()) {
-        QWidget* widget = CreateControl(entry, surface);
-        widget->setGeometry(units.toPixels(entry.units));
-        if (entry.id != kNoId) widget->setObjectName(ControlObjectName(entry.id));
-        widget->setAccessibleName(entry.purpose ? QString::fromUtf16(entry.purpose)
-                                                : QString::fromUtf16(entry.text));
-    }
+    for (const ControlTemplate& entry : MainDialogControls()) CreateControl(entry, units, surface);
+    const QFont font = context_.font.value_or(QApplication::font());
+    for (QWidget* child : surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->setFont(font);
     scrollArea_->setWidget(surface);
     new FocusScroller(*scrollArea_);
     fitToScreen();
@@ -183,16 +146,8 @@ void CTarnwickDlg::createControls() {
     confirmEdit_ = control<QLineEdit>(IDC_CONFIRM);
     for (std::size_t n = 0; n < kFeatureCount; ++n)
         featureBoxes_[n] = control<QCheckBox>(kFeatureBoxIds[n]);
-
-    list_->setModel(model_.get());
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // One stop in the tab order, as the other controls are.
-    list_->setTabKeyNavigation(false);
-    list_->setWordWrap(false);
-    list_->verticalHeader()->hide();
-    list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    list_->horizontalHeader()->setHighlightSections(false);
-    list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Before the dialog's own connections to the model: the view resets its selection first.
+    list_->showRequests(model_.get());
 }
 
 void CTarnwickDlg::routeEvents() {
@@ -212,6 +167,7 @@ void CTarnwickDlg::routeEvents() {
     // Emitted once the view has updated its selection for the click.
     connect(list_, &QAbstractItemView::clicked, this, &CTarnwickDlg::onListClick);
     connect(list_, &RequestListView::rowsPickedByKeyboard, this, &CTarnwickDlg::onListClick);
+    connect(list_, &RequestListView::pasteRequested, this, &CTarnwickDlg::pasteList);
     // A redisplay selects no row, but the keys go on from the row the boxes show.
     connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] {
         if (currentIndex_ >= 0 && currentIndex_ < model_->rowCount())
@@ -225,7 +181,6 @@ void CTarnwickDlg::routeEvents() {
         });
     }
     connect(&request_, &Request::changed, this, &CTarnwickDlg::enableInputs);
-    list_->installEventFilter(this);
 }
 
 void CTarnwickDlg::initDialog() {
@@ -257,22 +212,12 @@ void CTarnwickDlg::initDialog() {
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setAcceptDrops(true);
 
-    const QFont font = context_.font.value_or(QApplication::font());
-    for (QWidget* child : scrollArea_->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        child->setFont(font);
-
     control<QRadioButton>(IDC_MANUAL)->setChecked(true);
     setInputMethod(true);
     serialEdit_->setMaxLength(kSerialEditLimit);
     confirmEdit_->setMaxLength(kSerialEditLimit);
 
-    list_->setShowGrid(true);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
     model_->setHeaders(languageText("License", "L0001"), languageText("License", "L0021"));
-    list_->setColumnWidth(RequestListModel::NumberColumn, kNumberColumnWidth);
-    list_->setColumnWidth(RequestListModel::SerialColumn, kSerialColumnWidth);
     setWindowTitle(languageText("License", "L0013"));
 
     clearFeatureBoxes();
@@ -608,12 +553,7 @@ void CTarnwickDlg::setWatchingRadios(bool watching) {
         watchWindow_ = nullptr;
         watchAction_->setChecked(false);
     });
-    // Beside the window, kept on the screen.
-    const QRect screenArea = screen()->availableGeometry();
-    const QPoint beside = frameGeometry().topRight() + QPoint(8, 0);
-    watchWindow_->move(std::min(beside.x(), screenArea.right() - watchWindow_->width()),
-                       beside.y());
-    watchWindow_->show();
+    watchWindow_->showBeside(*this);
 }
 
 void CTarnwickDlg::setReadEnabled(bool enabled) {
@@ -711,23 +651,6 @@ void CTarnwickDlg::dropEvent(QDropEvent* event) {
 }
 
 bool CTarnwickDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == scrollArea_->widget() && event->type() == QEvent::Paint) {
-        // The first frame is being painted; the icon comes once it is on the screen. The
-        // desktop's icon where its theme has it, so the window matches the menu entry.
-        watched->removeEventFilter(this);
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                setWindowIcon(QIcon::fromTheme(QStringLiteral(TARNWICK_APP_ID),
-                                               QIcon(QStringLiteral(":/tarnwick.xpm"))));
-            },
-            Qt::QueuedConnection);
-    }
-    if (watched == list_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
-        pasteList();
-        return true;
-    }
     if (watched == confirmEdit_ && event->type() == QEvent::FocusOut) {
         // The confirmation's own box takes the focus too (the window is deactivated): that must
         // not show the box again.

@@ -9,6 +9,8 @@
 
 namespace tarnwick {
 
+class DialogUnits;
+
 // One control of the main dialog, in dialog units, as the dialog template describes it.
 struct ControlTemplate {
     enum class Kind {
@@ -32,6 +34,10 @@ struct ControlTemplate {
 
 // The main dialog's controls in tab order.
 std::span<const ControlTemplate> MainDialogControls();
+
+// Makes the control entry describes on parent, where units place it, with its id's object name
+// and its accessible name.
+QWidget* CreateControl(const ControlTemplate& entry, const DialogUnits& units, QWidget* parent);
 
 // The caption of the main dialog's control with this id; empty for an id it has none for.
 QString ControlText(ControlId id);

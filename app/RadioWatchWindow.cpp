@@ -6,9 +6,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTime>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/ControlTable.h"
 #include "radioimport/RadioImport.h"
@@ -69,6 +71,13 @@ RadioWatchWindow::RadioWatchWindow(std::unique_ptr<RadioImport> radios, QWidget*
 }
 
 RadioWatchWindow::~RadioWatchWindow() = default;
+
+void RadioWatchWindow::showBeside(const QWidget& window) {
+    const QRect screenArea = window.screen()->availableGeometry();
+    const QPoint beside = window.frameGeometry().topRight() + QPoint(8, 0);
+    move(std::min(beside.x(), screenArea.right() - width()), beside.y());
+    show();
+}
 
 void RadioWatchWindow::onFeatureBox() {
     std::array<bool, kFeatureCount> checked{};

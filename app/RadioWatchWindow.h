@@ -26,6 +26,8 @@ public:
     ~RadioWatchWindow() override;
 
     int added() const { return added_; }
+    // Shows the window beside window, kept on window's screen.
+    void showBeside(const QWidget& window);
     // Shows what became of a radio: the window's own reads come here.
     void addRow(const RadioEnd& end);
 
