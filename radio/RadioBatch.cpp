@@ -113,10 +113,6 @@ bool RadioBatch::read(const std::string& disk) {
     return true;
 }
 
-bool RadioBatch::reading(const std::string& disk) const {
-    return std::ranges::any_of(reads_, [&disk](const auto& r) { return r->disk == disk; });
-}
-
 bool RadioBatch::opening() const {
     return std::ranges::any_of(reads_, [](const auto& r) { return r->opened == kOpening; });
 }

@@ -55,7 +55,6 @@ public:
     // Starts reading the radio on disk; false, starting nothing, while one is read there already,
     // by this batch or another that shares its claims.
     bool read(const std::string& disk);
-    bool reading(const std::string& disk) const;
     bool idle() const { return reads_.empty(); }
     // True while the link of a read is being opened.
     bool opening() const;

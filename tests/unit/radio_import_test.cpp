@@ -196,5 +196,17 @@ TEST(RadioImportTest, ARadioBeingReadIsBusyForAnotherRead) {
     EXPECT_EQ(radios.links.at(radios.device("sdb")).opens, 1);
 }
 
+// A disk's path keeps its bytes from the look to the words: one that is not text is shown with
+// each such byte as \xNN, as every file name is, never as a replacement character.
+TEST(RadioImportTest, ADiskPathThatIsNoTextIsShownEscaped) {
+    const RadioEnd end{
+        "/dev/disk/by-id/usb-R\xE9"
+        "dio",
+        {},
+        {},
+        End::Disconnected};
+    EXPECT_EQ(RadioEndLine(end).toStdString(), "/dev/disk/by-id/usb-R\\xE9dio: disconnected");
+}
+
 }  // namespace
 }  // namespace tarnwick
