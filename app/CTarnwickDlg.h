@@ -42,7 +42,7 @@ struct DialogContext {
 
 // The main dialog: the request list, the feature boxes, the input of serial numbers, the request
 // file and the radio read. It builds its controls and routes their events to handlers that call
-// the request document, serial lists, radio import and radio read for everything else.
+// the request document, serial lists and radio import (Read included) for everything else.
 // Its C-prefixed name follows the dialog framework's convention (docs/design.md, Names).
 class CTarnwickDlg : public QDialog {
     Q_OBJECT
