@@ -14,7 +14,6 @@
 #include "app/core/IniLookup.h"
 #include "app/core/LanguageChoice.h"
 #include "app/core/RuntimeFiles.h"
-#include "radio/MassStorageLink.h"
 
 namespace tarnwick {
 namespace {
@@ -82,9 +81,8 @@ int CTarnwickApp::run(char* programPath, const CommandLine& commandLine) {
     DiskPlaces places;
     places.sysfsBlock = radioPath("sysfs", places.sysfsBlock);
     places.devFolder = radioPath("dev", places.devFolder);
-    MassStorageLink radioLink(device, places);
     CTarnwickDlg dialog(DialogContext{
-        prompts, radioLink, language.languageFile, DialogFont(language.font), caption,
+        prompts, language.languageFile, DialogFont(language.font), caption,
         RadioSources{device.empty() ? std::vector<std::string>{} : std::vector{device}, places}});
     prompts.setOwner(&dialog);
 

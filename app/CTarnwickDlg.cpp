@@ -7,20 +7,14 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QGroupBox>
-#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
-#include <QTableView>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -29,6 +23,7 @@
 #include "app/CAboutDlg.h"
 #include "app/ControlTable.h"
 #include "app/DialogUnits.h"
+#include "app/FirstPaint.h"
 #include "app/FocusScroller.h"
 #include "app/RadioWatchWindow.h"
 #include "app/RequestListView.h"
@@ -36,8 +31,6 @@
 #include "app/core/Prompts.h"
 #include "app/core/WindowFit.h"
 #include "files/FileName.h"
-#include "radio/LinkOpener.h"
-#include "radio/RadioRead.h"
 #include "radioimport/RadioImport.h"
 #include "request/FeatureSelection.h"
 #include "request/Request.h"
@@ -52,10 +45,7 @@
 namespace tarnwick {
 namespace {
 
-constexpr int kReadTimerPeriodMs = 10;
 constexpr int kSerialEditLimit = 16;
-constexpr int kNumberColumnWidth = 40;
-constexpr int kSerialColumnWidth = 430;
 
 const QString kSerialsDiffer =
     QStringLiteral("The serial number is different, please input again!");
@@ -69,6 +59,7 @@ const QString kSerialNotRepresentable =
 const QString kTableFullAfterRead = QStringLiteral(
     "The request already holds 1000 serial numbers. The serial number read from the radio was not "
     "added.");
+const QString kRadioNotRead = QStringLiteral("The serial number was not read from the radio.");
 const QString kDiscardChanges = QStringLiteral(
     "The request has changes that are not written to a request file yet. Discard them?");
 // Caption of the boxes whose texts come from the language file.
@@ -85,38 +76,6 @@ const Prompts::FileDialog kListSaveDialog{kListFilter, QStringLiteral("csv"),
                                           QStringLiteral("Serials")};
 
 constexpr ControlId kFeatureBoxIds[kFeatureCount] = {IDC_FEATURE1, IDC_FEATURE2, IDC_FEATURE3};
-
-QWidget* CreateControl(const ControlTemplate& entry, QWidget* parent) {
-    const QString text = QString::fromUtf16(entry.text);
-    switch (entry.kind) {
-        case ControlTemplate::Kind::Static:
-            return new QLabel(text, parent);
-        case ControlTemplate::Kind::RightStatic: {
-            auto* label = new QLabel(text, parent);
-            label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-            return label;
-        }
-        case ControlTemplate::Kind::CheckBox:
-            return new QCheckBox(parent);
-        case ControlTemplate::Kind::GroupBox:
-            return new QGroupBox(text, parent);
-        case ControlTemplate::Kind::List:
-            return new RequestListView(parent);
-        case ControlTemplate::Kind::Button:
-            return new QPushButton(text, parent);
-        case ControlTemplate::Kind::Radio:
-            return new QRadioButton(text, parent);
-        case ControlTemplate::Kind::Edit:
-            return new QLineEdit(parent);
-        case ControlTemplate::Kind::PathEdit: {
-            auto* edit = new QLineEdit(parent);
-            edit->setReadOnly(true);
-            return edit;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 CTarnwickDlg::CTarnwickDlg(DialogContext context, QWidget* parent)
@@ -124,20 +83,20 @@ CTarnwickDlg::CTarnwickDlg(DialogContext context, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       context_(std::move(context)),
       request_(document_.request()),
-      model_(std::make_unique<RequestListModel>(request_)),
-      radioRead_(std::make_unique<RadioRead>(context_.radioLink)),
-      readTimer_(new QTimer(this)),
-      linkOpener_(std::make_unique<LinkOpener>(context_.radioLink)) {
+      model_(std::make_unique<RequestListModel>(request_)) {
     createControls();
     routeEvents();
     initDialog();
-    // The window icon waits for the first frame (eventFilter): looking through the desktop's icon
-    // theme costs about a quarter of the start-up.
-    scrollArea_->widget()->installEventFilter(this);
+    // The window icon waits for the first frame: looking through the desktop's icon theme costs
+    // about a quarter of the start-up. The desktop's icon where its theme has it, so the window
+    // matches the menu entry.
+    new FirstPaint(*scrollArea_->widget(), [this] {
+        setWindowIcon(QIcon::fromTheme(QStringLiteral(TARNWICK_APP_ID),
+                                       QIcon(QStringLiteral(":/tarnwick.xpm"))));
+    });
 }
 
 CTarnwickDlg::~CTarnwickDlg() {
-    readTimer_->stop();
     // Its reads hand their radios to this dialog's request.
     delete watchWindow_;
 }
@@ -152,10 +111,6 @@ const RequestTable& CTarnwickDlg::requestTable() const {
 
 bool CTarnwickDlg::hasUnsavedChanges() const {
     return document_.hasUnsavedChanges();
-}
-
-bool CTarnwickDlg::isReading() const {
-    return readTimer_->isActive();
 }
 
 template <typename W>
@@ -182,13 +137,10 @@ void CTarnwickDlg::createControls() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scrollArea_);
     // Created in tab order, so the focus chain is the table's order.
-    for (const ControlTemplate& entry : MainDialogControls()) {
-        QWidget* widget = CreateControl(entry, surface);
-        widget->setGeometry(units.toPixels(entry.units));
-        widget->setObjectName(ControlObjectName(entry));
-        widget->setAccessibleName(entry.purpose ? QString::fromUtf16(entry.purpose)
-                                                : QString::fromUtf16(entry.text));
-    }
+    for (const ControlTemplate& entry : MainDialogControls()) CreateControl(entry, units, surface);
+    const QFont font = context_.font.value_or(QApplication::font());
+    for (QWidget* child : surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->setFont(font);
     scrollArea_->setWidget(surface);
     new FocusScroller(*scrollArea_);
     fitToScreen();
@@ -197,19 +149,8 @@ void CTarnwickDlg::createControls() {
     confirmEdit_ = control<QLineEdit>(IDC_CONFIRM);
     for (std::size_t n = 0; n < kFeatureCount; ++n)
         featureBoxes_[n] = control<QCheckBox>(kFeatureBoxIds[n]);
-
-    list_->setModel(model_.get());
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // One stop in the tab order, as the other controls are.
-    list_->setTabKeyNavigation(false);
-    list_->setWordWrap(false);
-    list_->verticalHeader()->hide();
-    list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    list_->horizontalHeader()->setHighlightSections(false);
-    list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-
-    readTimer_->setTimerType(Qt::PreciseTimer);
-    readTimer_->setInterval(kReadTimerPeriodMs);
+    // Before the dialog's own connections to the model: the view resets its selection first.
+    list_->showRequests(model_.get());
 }
 
 void CTarnwickDlg::routeEvents() {
@@ -229,6 +170,7 @@ void CTarnwickDlg::routeEvents() {
     // Emitted once the view has updated its selection for the click.
     connect(list_, &QAbstractItemView::clicked, this, &CTarnwickDlg::onListClick);
     connect(list_, &RequestListView::rowsPickedByKeyboard, this, &CTarnwickDlg::onListClick);
+    connect(list_, &RequestListView::pasteRequested, this, &CTarnwickDlg::pasteList);
     // A redisplay selects no row, but the keys go on from the row the boxes show.
     connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] {
         if (currentIndex_ >= 0 && currentIndex_ < model_->rowCount())
@@ -241,9 +183,7 @@ void CTarnwickDlg::routeEvents() {
             if (control(IDC_ADD)->isEnabled()) onAdd();
         });
     }
-    connect(readTimer_, &QTimer::timeout, this, &CTarnwickDlg::onReadTick);
     connect(&request_, &Request::changed, this, &CTarnwickDlg::enableInputs);
-    list_->installEventFilter(this);
 }
 
 void CTarnwickDlg::initDialog() {
@@ -279,22 +219,12 @@ void CTarnwickDlg::initDialog() {
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setAcceptDrops(true);
 
-    const QFont font = context_.font.value_or(QApplication::font());
-    for (QWidget* child : scrollArea_->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        child->setFont(font);
-
     control<QRadioButton>(IDC_MANUAL)->setChecked(true);
     setInputMethod(true);
     serialEdit_->setMaxLength(kSerialEditLimit);
     confirmEdit_->setMaxLength(kSerialEditLimit);
 
-    list_->setShowGrid(true);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
     model_->setHeaders(languageText("License", "L0001"), languageText("License", "L0021"));
-    list_->setColumnWidth(RequestListModel::NumberColumn, kNumberColumnWidth);
-    list_->setColumnWidth(RequestListModel::SerialColumn, kSerialColumnWidth);
     setWindowTitle(languageText("License", "L0013"));
 
     clearFeatureBoxes();
@@ -532,53 +462,72 @@ void CTarnwickDlg::exportList() {
 
 void CTarnwickDlg::onRead() {
     // The open under way goes on; its end decides.
-    if (openingLink_ || request_.full()) return;
-    // A read still running from an earlier press ends here; the new open lets go of its link.
-    readTimer_->stop();
-    openingLink_ = true;
+    if (isOpeningLink() || request_.full()) return;
+    // A read still running from an earlier press ends here, and lets go of its link.
+    singleRead_ = std::make_unique<RadioImport>(&request_, context_.radios);
+    connect(singleRead_.get(), &RadioImport::finished, this, &CTarnwickDlg::onRadioRead);
+    singleRead_->readFirst();
     setReadEnabled(false);
-    // The disk may take seconds a sector: the dialog stays responsive while it is opened.
-    linkOpener_->open([this](std::int32_t handle) {
-        QMetaObject::invokeMethod(
-            this, [this, handle] { onLinkOpened(handle); }, Qt::QueuedConnection);
-    });
 }
 
-void CTarnwickDlg::onLinkOpened(std::int32_t handle) {
-    openingLink_ = false;
-    if (handle == RadioLink::kNoLink) {
-        context_.prompts.messageWithDetails(
-            languageText("MessageBox", "M010"), kLanguageBoxCaption, Prompts::Icon::Exclamation,
-            QString::fromLocal8Bit(DescribeNoRadio(context_.radioLink.notFoundReasons())));
-        // No read ran: Read is as the input method and the room left say.
-        setReadEnabled(control<QRadioButton>(IDC_READ_METHOD)->isChecked() && !request_.full());
-        return;
-    }
-    radioRead_->begin(handle);
-    readTimer_->start();
+bool CTarnwickDlg::isReading() const {
+    return singleRead_ && singleRead_->reading();
+}
+
+bool CTarnwickDlg::isOpeningLink() const {
+    return singleRead_ && singleRead_->opening();
 }
 
 void CTarnwickDlg::onReadTick() {
-    const auto result = radioRead_->tick();
-    if (!result) return;
-    // Stopped before anything is shown, so no tick can arrive while a message box is open.
-    readTimer_->stop();
-    if (result->serial) takeRadioSerial(*result->serial);
-    setReadEnabled(true);
+    if (singleRead_) singleRead_->tick();
 }
 
-void CTarnwickDlg::takeRadioSerial(const RadioSerial& serial) {
-    // The radio's bytes are taken as they come: no code-page conversion.
-    switch (request_.add(serial.bytes())) {
-        case Request::AddResult::Duplicate:
-            return showFixedMessage(kSerialExists);
-        case Request::AddResult::Full:
-            // The request filled up during the read (Add stays usable).
-            return showFixedMessage(kTableFullAfterRead);
-        case Request::AddResult::Added:
-        case Request::AddResult::Empty:  // a radio's serial is never empty
-            return;
+void CTarnwickDlg::onRadioRead(const RadioImportReport& report) {
+    const RadioEnd* end = report.radios.empty() ? nullptr : &report.radios.front();
+    if (!end) {
+        showNoRadio(ShownName(QByteArray::fromStdString(DescribeNoRadio(report.disks))));
+    } else {
+        tellRadioEnd(*end);
     }
+    // A read that ran gives Read back; where none could, Read is as the input method and the
+    // room left say.
+    const bool ran = end && end->result != RadioEnd::Result(RadioOutcome::End::NotOpened);
+    setReadEnabled(ran ||
+                   (control<QRadioButton>(IDC_READ_METHOD)->isChecked() && !request_.full()));
+}
+
+void CTarnwickDlg::tellRadioEnd(const RadioEnd& end) {
+    if (const auto* added = std::get_if<Request::AddResult>(&end.result)) {
+        switch (*added) {
+            case Request::AddResult::Duplicate:
+                return showFixedMessage(kSerialExists);
+            case Request::AddResult::Full:
+                // The request filled up during the read (Add stays usable).
+                return showFixedMessage(kTableFullAfterRead);
+            case Request::AddResult::Added:
+            case Request::AddResult::Empty:  // a radio's serial is never empty
+                return;
+        }
+    }
+    switch (std::get<RadioOutcome::End>(end.result)) {
+        case RadioOutcome::End::NotOpened:
+            // As when no radio was found: the disk and why come as the details.
+            return showNoRadio(LineOf(end));
+        case RadioOutcome::End::SerialRead:
+        case RadioOutcome::End::NotAccepted:
+        case RadioOutcome::End::NoAnswer:
+            // A silent radio, or one of another model, ends without a word.
+            return;
+        case RadioOutcome::End::Disconnected:
+        case RadioOutcome::End::Changed:
+        case RadioOutcome::End::BeingRead:
+            return showFixedMessage(kRadioNotRead + QLatin1Char('\n') + LineOf(end));
+    }
+}
+
+void CTarnwickDlg::showNoRadio(const QString& details) {
+    context_.prompts.messageWithDetails(languageText("MessageBox", "M010"), kLanguageBoxCaption,
+                                        Prompts::Icon::Exclamation, details);
 }
 
 RadioImport& CTarnwickDlg::radios() {
@@ -594,11 +543,8 @@ void CTarnwickDlg::readAllRadios() {
 }
 
 void CTarnwickDlg::onAllRadiosRead(const RadioImportReport& report) {
-    if (!report.radioFound()) {
-        return context_.prompts.messageWithDetails(
-            languageText("MessageBox", "M010"), kLanguageBoxCaption, Prompts::Icon::Exclamation,
-            QString::fromLocal8Bit(DescribeNoRadio(report.disks)));
-    }
+    if (!report.radioFound())
+        return showNoRadio(ShownName(QByteArray::fromStdString(DescribeNoRadio(report.disks))));
     context_.prompts.message(
         RadioImportSummaryText(report), context_.messageCaption,
         report.allAdded() ? Prompts::Icon::Information : Prompts::Icon::Exclamation);
@@ -616,17 +562,12 @@ void CTarnwickDlg::setWatchingRadios(bool watching) {
         watchWindow_ = nullptr;
         watchAction_->setChecked(false);
     });
-    // Beside the window, kept on the screen.
-    const QRect screenArea = screen()->availableGeometry();
-    const QPoint beside = frameGeometry().topRight() + QPoint(8, 0);
-    watchWindow_->move(std::min(beside.x(), screenArea.right() - watchWindow_->width()),
-                       beside.y());
-    watchWindow_->show();
+    watchWindow_->showBeside(*this);
 }
 
 void CTarnwickDlg::setReadEnabled(bool enabled) {
     // While the link is being opened a press would do nothing: the open's end decides.
-    control(IDC_READ)->setEnabled(enabled && !openingLink_);
+    control(IDC_READ)->setEnabled(enabled && !isOpeningLink());
 }
 
 // ---- Window events ----------------------------------------------------------------------------
@@ -691,7 +632,7 @@ void CTarnwickDlg::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    readTimer_->stop();
+    singleRead_.reset();
     QDialog::closeEvent(event);
 }
 
@@ -719,23 +660,6 @@ void CTarnwickDlg::dropEvent(QDropEvent* event) {
 }
 
 bool CTarnwickDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == scrollArea_->widget() && event->type() == QEvent::Paint) {
-        // The first frame is being painted; the icon comes once it is on the screen. The
-        // desktop's icon where its theme has it, so the window matches the menu entry.
-        watched->removeEventFilter(this);
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                setWindowIcon(QIcon::fromTheme(QStringLiteral(TARNWICK_APP_ID),
-                                               QIcon(QStringLiteral(":/tarnwick.xpm"))));
-            },
-            Qt::QueuedConnection);
-    }
-    if (watched == list_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
-        pasteList();
-        return true;
-    }
     if (watched == confirmEdit_ && event->type() == QEvent::FocusOut) {
         // The confirmation's own box takes the focus too (the window is deactivated): that must
         // not show the box again.

@@ -3,7 +3,6 @@
 #include <QByteArrayView>
 #include <QDialog>
 #include <QFont>
-#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -16,39 +15,34 @@ class QAction;
 class QCheckBox;
 class QLineEdit;
 class QScrollArea;
-class QTimer;
 
 namespace tarnwick {
 
-class LinkOpener;
 class Prompts;
 class RadioImport;
-class RadioLink;
-class RadioRead;
-class RadioSerial;
 class Request;
 class RequestListModel;
 class RequestListView;
 class RadioWatchWindow;
 class RequestTable;
+struct RadioEnd;
 struct RadioImportReport;
 enum class FileError;
 
 // What the main dialog needs from the program around it.
 struct DialogContext {
     Prompts& prompts;
-    RadioLink& radioLink;
     QString languageFile;       // empty when no language is chosen
     std::optional<QFont> font;  // the process font; the default GUI font when unset
     QString messageCaption;     // caption of the fixed messages: the executable's name
-    // Where many radios are read from: the disk named in the settings, else every USB disk
-    // under the places.
+    // Where radios are read from, by Read and by the reads of many: the disk named in the
+    // settings, else every USB disk under the places.
     RadioSources radios = {};
 };
 
 // The main dialog: the request list, the feature boxes, the input of serial numbers, the request
 // file and the radio read. It builds its controls and routes their events to handlers that call
-// the request document, serial lists, radio import and radio read for everything else.
+// the request document, serial lists and radio import (Read included) for everything else.
 // Its C-prefixed name follows the dialog framework's convention (docs/design.md, Names).
 class CTarnwickDlg : public QDialog {
     Q_OBJECT
@@ -61,10 +55,10 @@ public:
     int currentIndex() const { return currentIndex_; }
     // True while the request holds records changed since it was last written or opened.
     bool hasUnsavedChanges() const;
-    // True while a radio read runs on the timer.
+    // True from a press of Read until the read has ended.
     bool isReading() const;
-    // True from a press of Read until the radio link is open (or found missing).
-    bool isOpeningLink() const { return openingLink_; }
+    // True from a press of Read until the radio's link is open (or no radio was found).
+    bool isOpeningLink() const;
     // Brings the window forward, restored if minimised (another copy was started).
     void bringForward();
 
@@ -97,7 +91,8 @@ public:
     void onManualMethod();
     void onReadMethod();
     void onConfirmLostFocus();
-    // One tick of the running radio read.
+    // One tick of the running radio read, where the radios' clock is the caller's
+    // (RadioSources::clock).
     void onReadTick();
     // Reads every radio connected now, all at once, with the features the watch window asks for
     // while it is open, then sums up.
@@ -138,9 +133,10 @@ private:
     bool confirmDiscard();
     // Enables Add and Read, and the input methods, while the request has room.
     void enableInputs();
-    void onLinkOpened(std::int32_t handle);
-    void takeRadioSerial(const RadioSerial& serial);
     RadioImport& radios();
+    void onRadioRead(const RadioImportReport& report);
+    void tellRadioEnd(const RadioEnd& end);
+    void showNoRadio(const QString& details);
     void onAllRadiosRead(const RadioImportReport& report);
     void setReadEnabled(bool enabled);
 
@@ -152,9 +148,8 @@ private:
     // The document's request, which every handler edits.
     Request& request_;
     std::unique_ptr<RequestListModel> model_;
-    std::unique_ptr<RadioRead> radioRead_;
-    QTimer* readTimer_;
-    bool openingLink_ = false;
+    // The read of Read's press, made anew by each press; none before the first.
+    std::unique_ptr<RadioImport> singleRead_;
     // The row the feature boxes show and edit; -1 until a row is picked.
     int currentIndex_ = -1;
     bool confirming_ = false;
@@ -167,8 +162,6 @@ private:
     std::unique_ptr<RadioImport> radios_;
     QAction* watchAction_ = nullptr;
     RadioWatchWindow* watchWindow_ = nullptr;
-    // Last, so an open under way has ended before anything it reports to is gone.
-    std::unique_ptr<LinkOpener> linkOpener_;
 };
 
 }  // namespace tarnwick

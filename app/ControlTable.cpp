@@ -1,8 +1,16 @@
 #include "app/ControlTable.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <algorithm>
 #include <array>
 
+#include "app/DialogUnits.h"
+#include "app/RequestListView.h"
 #include "request/FeatureNames.h"
 
 namespace tarnwick {
@@ -105,6 +113,49 @@ QString ControlObjectName(const ControlTemplate& entry) {
     const auto line = std::count_if(kControls.data(), &entry,
                                     [](const ControlTemplate& e) { return e.id == kNoId; });
     return QStringLiteral("instruction_%1").arg(line + 1);
+}
+
+namespace {
+
+QWidget* MakeWidget(ControlTemplate::Kind kind, const QString& text, QWidget* parent) {
+    switch (kind) {
+        case ControlTemplate::Kind::Static:
+            return new QLabel(text, parent);
+        case ControlTemplate::Kind::RightStatic: {
+            auto* label = new QLabel(text, parent);
+            label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+            return label;
+        }
+        case ControlTemplate::Kind::CheckBox:
+            return new QCheckBox(parent);
+        case ControlTemplate::Kind::GroupBox:
+            return new QGroupBox(text, parent);
+        case ControlTemplate::Kind::List:
+            return new RequestListView(parent);
+        case ControlTemplate::Kind::Button:
+            return new QPushButton(text, parent);
+        case ControlTemplate::Kind::Radio:
+            return new QRadioButton(text, parent);
+        case ControlTemplate::Kind::Edit:
+            return new QLineEdit(parent);
+        case ControlTemplate::Kind::PathEdit: {
+            auto* edit = new QLineEdit(parent);
+            edit->setReadOnly(true);
+            return edit;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QWidget* CreateControl(const ControlTemplate& entry, const DialogUnits& units, QWidget* parent) {
+    const QString text = QString::fromUtf16(entry.text);
+    QWidget* widget = MakeWidget(entry.kind, text, parent);
+    widget->setGeometry(units.toPixels(entry.units));
+    widget->setObjectName(ControlObjectName(entry));
+    widget->setAccessibleName(entry.purpose ? QString::fromUtf16(entry.purpose) : text);
+    return widget;
 }
 
 }  // namespace tarnwick

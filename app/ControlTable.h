@@ -9,6 +9,8 @@
 
 namespace tarnwick {
 
+class DialogUnits;
+
 // One control of the main dialog, in dialog units, as the dialog template describes it.
 struct ControlTemplate {
     enum class Kind {
@@ -32,6 +34,10 @@ struct ControlTemplate {
 
 // The main dialog's controls in tab order.
 std::span<const ControlTemplate> MainDialogControls();
+
+// Makes the control entry describes on parent, where units place it, with its object name
+// (ControlObjectName) and its accessible name.
+QWidget* CreateControl(const ControlTemplate& entry, const DialogUnits& units, QWidget* parent);
 
 // The dialog's client size in dialog units.
 inline constexpr QSize kMainDialogUnits{420, 485};

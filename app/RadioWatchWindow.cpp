@@ -6,9 +6,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTime>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "radioimport/RadioImport.h"
 #include "request/FeatureNames.h"
@@ -80,6 +82,13 @@ RadioWatchWindow::RadioWatchWindow(RadioImport& radios, QWidget* parent)
 }
 
 RadioWatchWindow::~RadioWatchWindow() = default;
+
+void RadioWatchWindow::showBeside(const QWidget& window) {
+    const QRect screenArea = window.screen()->availableGeometry();
+    const QPoint beside = window.frameGeometry().topRight() + QPoint(8, 0);
+    move(std::min(beside.x(), screenArea.right() - width()), beside.y());
+    show();
+}
 
 void RadioWatchWindow::onFeatureBox() {
     std::array<bool, kFeatureCount> checked{};

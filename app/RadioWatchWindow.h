@@ -29,6 +29,8 @@ public:
     static QString FeatureBoxName(std::size_t n);
 
     int added() const { return added_; }
+    // Shows the window beside window, kept on window's screen.
+    void showBeside(const QWidget& window);
     // Shows what became of a radio: every radio of radios comes here.
     void addRow(const RadioEnd& end);
 

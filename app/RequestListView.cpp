@@ -1,12 +1,42 @@
 #include "app/RequestListView.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 
 #include "request/RequestListModel.h"
 
 namespace tarnwick {
+namespace {
+
+constexpr int kNumberColumnWidth = 40;
+constexpr int kSerialColumnWidth = 430;
+
+}  // namespace
+
+void RequestListView::showRequests(QAbstractItemModel* model) {
+    setModel(model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One stop in the tab order, as the other controls are.
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setShowGrid(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setColumnWidth(RequestListModel::NumberColumn, kNumberColumnWidth);
+    setColumnWidth(RequestListModel::SerialColumn, kSerialColumnWidth);
+}
 
 void RequestListView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste)) {
+        Q_EMIT pasteRequested();
+        return;
+    }
     const QModelIndex current = currentIndex();
     const QItemSelection selected = selectionModel()->selection();
     QTableView::keyPressEvent(event);

@@ -9,7 +9,6 @@
 #include "app/CTarnwickDlg.h"
 #include "app/ControlTable.h"
 #include "request/Request.h"
-#include "support/ScriptedLink.h"
 #include "support/ScriptedPrompts.h"
 
 using namespace tarnwick;
@@ -18,8 +17,7 @@ namespace {
 
 struct Dialog {
     test::ScriptedPrompts prompts;
-    test::ScriptedLink link;
-    CTarnwickDlg dialog{DialogContext{prompts, link, {}, std::nullopt, QStringLiteral("Tarnwick")}};
+    CTarnwickDlg dialog{DialogContext{prompts, {}, std::nullopt, QStringLiteral("Tarnwick")}};
 
     Dialog() { dialog.show(); }
     void add(const QString& serial) {

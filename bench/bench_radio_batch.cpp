@@ -68,9 +68,7 @@ struct Radios {
     }
 
     RadioBatch::LinkFactory links() const {
-        return [places = disks.places()](const std::string& disk) {
-            return std::make_unique<MassStorageLink>(disk, places);
-        };
+        return [](const std::string& disk) { return std::make_unique<MassStorageLink>(disk); };
     }
 };
 
@@ -161,7 +159,7 @@ void BM_WatchARadioEverySecond(benchmark::State& state) {
         RadioBatch batch(radios.links());
         std::set<std::string> serials;
         QObject::connect(&watch, &DiskWatch::appeared,
-                         [&batch](const QString& disk) { batch.read(disk.toStdString()); });
+                         [&batch](const std::string& disk) { batch.read(disk); });
         QObject::connect(&batch, &RadioBatch::ended, [&](const RadioOutcome& outcome) {
             if (!outcome.serial) return;
             const std::string serial(outcome.serial->bytes().begin(),

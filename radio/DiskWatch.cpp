@@ -132,8 +132,8 @@ void DiskWatch::rescan() {
     std::set<std::string> come;
     std::ranges::set_difference(now, disks_, std::inserter(come, come.end()));
     disks_ = std::move(now);
-    for (const std::string& disk : gone) Q_EMIT disappeared(QString::fromStdString(disk));
-    for (const std::string& disk : come) Q_EMIT appeared(QString::fromStdString(disk));
+    for (const std::string& disk : gone) Q_EMIT disappeared(disk);
+    for (const std::string& disk : come) Q_EMIT appeared(disk);
 }
 
 }  // namespace tarnwick

@@ -33,8 +33,10 @@ public:
     void rescan();
 
 Q_SIGNALS:
-    void appeared(const QString& disk);
-    void disappeared(const QString& disk);
+    // Each disk by its path's bytes, as the system names it: the one form a disk's path has from
+    // here to where its end is shown.
+    void appeared(const std::string& disk);
+    void disappeared(const std::string& disk);
 
 private:
     struct Monitor;

@@ -39,14 +39,12 @@ std::optional<std::uint32_t> FirstSequence(SectorDevice& device) {
 
 }  // namespace
 
-MassStorageLink::MassStorageLink(std::string devicePath, DiskPlaces places)
-    : devicePath_(std::move(devicePath)), places_(std::move(places)) {}
+MassStorageLink::MassStorageLink(std::string disk) : disk_(std::move(disk)), whyNotOpened_{disk_} {}
 
 MassStorageLink::~MassStorageLink() = default;
 
 void MassStorageLink::Enum_MassStorage_Dev() {
-    candidates_ = devicePath_.empty() ? FindUsbDisks(places_.sysfsBlock, places_.devFolder)
-                                      : std::vector{devicePath_};
+    // The disk was found, and found to be a radio, before the link was made.
 }
 
 std::int32_t MassStorageLink::Open_MassStorage_Dev() {
@@ -63,42 +61,30 @@ std::int32_t MassStorageLink::Open_MassStorage_Dev() {
     // Joined here, where waiting is allowed: an earlier disk is closed before it is opened again
     // (a block device opens exclusively).
     earlier.clear();
-    std::vector<DiskVerdict> verdicts;
-    for (const std::string& disk : candidates_) {
-        auto started = start(disk);
-        if (auto* verdict = std::get_if<DiskVerdict>(&started)) {
-            verdicts.push_back(std::move(*verdict));
-            continue;
-        }
-        const std::lock_guard lock(mutex_);
-        worker_ = std::move(std::get<std::unique_ptr<LinkWorker>>(started));
-        openedPath_ = disk;
-        lastHandle_ = lastHandle_ == std::numeric_limits<std::int32_t>::max() ? 1 : lastHandle_ + 1;
-        handle_ = lastHandle_;
-        notFoundReasons_.clear();
-        return handle_;
-    }
-    // Seen only where asked for (QT_LOGGING_RULES="tarnwick.radio.debug=true"): the user is
-    // shown them with the message that no radio was found.
-    qCDebug(lcRadio, "no radio was found:\n%s", DescribeNoRadio(verdicts).c_str());
+    auto started = start();
     const std::lock_guard lock(mutex_);
-    notFoundReasons_ = std::move(verdicts);
-    return kNoLink;
+    if (auto* verdict = std::get_if<DiskVerdict>(&started)) {
+        // Seen only where asked for (QT_LOGGING_RULES="tarnwick.radio.debug=true"): the user is
+        // told how the read ended.
+        qCDebug(lcRadio, "the radio was not opened: %s", VerdictText(*verdict).c_str());
+        whyNotOpened_ = std::move(*verdict);
+        return kNoLink;
+    }
+    worker_ = std::move(std::get<std::unique_ptr<LinkWorker>>(started));
+    lastHandle_ = lastHandle_ == std::numeric_limits<std::int32_t>::max() ? 1 : lastHandle_ + 1;
+    handle_ = lastHandle_;
+    whyNotOpened_ = DiskVerdict{disk_};
+    return handle_;
 }
 
-std::variant<std::unique_ptr<LinkWorker>, DiskVerdict> MassStorageLink::start(
-    const std::string& path) const {
-    if (DiskVerdict verdict = LookAtDisk(path, places_.mountTable);
-        verdict.reason != DiskVerdict::Reason::Radio) {
-        return verdict;
-    }
+std::variant<std::unique_ptr<LinkWorker>, DiskVerdict> MassStorageLink::start() const {
     std::optional<SectorDevice> device =
-        SectorDevice::Open(path, SectorDevice::Access::ReadWriteExclusive);
-    if (!device) return OpenFailure(path, errno);
-    // The descriptor is read again through the writable handle, in case the disk changed between
-    // the two opens.
+        SectorDevice::Open(disk_, SectorDevice::Access::ReadWriteExclusive);
+    if (!device) return OpenFailure(disk_, errno);
+    // A disk that holds no descriptor now is not the radio looked at: another disk took its
+    // place, or it was written meanwhile.
     const std::optional<std::uint32_t> sequence = FirstSequence(*device);
-    if (!sequence) return DiskVerdict{path, DiskVerdict::Reason::NoDescriptor};
+    if (!sequence) return DiskVerdict{disk_, DiskVerdict::Reason::Changed};
     return std::make_unique<LinkWorker>(std::move(*device), *sequence);
 }
 
@@ -134,16 +120,16 @@ void MassStorageLink::Close_MassStorage_Dev(std::int32_t handle) {
     handle_ = kNoLink;
 }
 
-std::vector<DiskVerdict> MassStorageLink::notFoundReasons() const {
+DiskVerdict MassStorageLink::whyNotOpened() const {
     const std::lock_guard lock(mutex_);
-    return notFoundReasons_;
+    return whyNotOpened_;
 }
 
 bool MassStorageLink::lost(std::int32_t handle) const {
     const std::lock_guard lock(mutex_);
     LinkWorker* const link = worker(handle);
     // An unplugged disk's node goes away before its next sector read fails.
-    return link != nullptr && (link->failed() || !std::filesystem::exists(openedPath_));
+    return link != nullptr && (link->failed() || !std::filesystem::exists(disk_));
 }
 
 LinkWorker* MassStorageLink::worker(std::int32_t handle) const {

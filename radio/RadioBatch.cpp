@@ -41,6 +41,10 @@ QByteArray Told(const RadioOutcome& outcome) {
             return "disconnected";
         case RadioOutcome::End::NotOpened:
             return "not opened";
+        case RadioOutcome::End::Changed:
+            return "the disk changed";
+        case RadioOutcome::End::BeingRead:
+            return "being read";
     }
     return {};
 }
@@ -55,15 +59,6 @@ RadioOutcome::End EndOf(RadioRead::Result::End end) {
             break;
     }
     return RadioOutcome::End::NoAnswer;
-}
-
-// Why the link found no radio on disk: its verdict on disk; a link that looked at no disk found
-// it gone.
-DiskVerdict Unusable(const std::string& disk, const RadioLink& link) {
-    const std::vector<DiskVerdict> verdicts = link.notFoundReasons();
-    const auto found = std::ranges::find(verdicts, disk, &DiskVerdict::path);
-    if (found != verdicts.end()) return *found;
-    return verdicts.empty() ? OpenFailure(disk, ENODEV) : verdicts.front();
 }
 
 // Lets go of owned on a thread of its own: letting go of a link joins its worker thread, which may
@@ -94,27 +89,34 @@ struct RadioBatch::Read {
     LinkOpener opener;
 };
 
-RadioBatch::RadioBatch(LinkFactory makeLink, Clock clock, QObject* parent)
-    : QObject(parent), makeLink_(std::move(makeLink)), clock_(clock) {
+RadioBatch::RadioBatch(LinkFactory makeLink, Clock clock, std::shared_ptr<DiskClaims> claims,
+                       QObject* parent)
+    : QObject(parent),
+      makeLink_(std::move(makeLink)),
+      claims_(claims ? std::move(claims) : std::make_shared<DiskClaims>()),
+      clock_(clock) {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(kTickMs);
     connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
 }
 
 RadioBatch::~RadioBatch() {
-    for (std::unique_ptr<Read>& read : reads_) LetGoElsewhere(std::move(read));
+    for (std::unique_ptr<Read>& read : reads_) {
+        claims_->release(read->disk);
+        LetGoElsewhere(std::move(read));
+    }
 }
 
 bool RadioBatch::read(const std::string& disk) {
-    if (reading(disk)) return false;
+    if (!claims_->claim(disk)) return false;
     auto& added = reads_.emplace_back(std::make_unique<Read>(disk, makeLink_(disk)));
     added->opener.open([read = added.get()](std::int32_t handle) { read->opened = handle; });
     if (clock_ == Clock::Own) timer_.start();
     return true;
 }
 
-bool RadioBatch::reading(const std::string& disk) const {
-    return std::ranges::any_of(reads_, [&disk](const auto& r) { return r->disk == disk; });
+bool RadioBatch::opening() const {
+    return std::ranges::any_of(reads_, [](const auto& r) { return r->opened == kOpening; });
 }
 
 std::vector<RadioOutcome> RadioBatch::tick() {
@@ -125,8 +127,14 @@ std::vector<RadioOutcome> RadioBatch::tick() {
         if (r.handle == RadioLink::kNoLink) {
             const std::int64_t opened = r.opened;
             if (opened == RadioLink::kNoLink) {
-                outcome = RadioOutcome{
-                    r.disk, RadioOutcome::End::NotOpened, {}, {}, Unusable(r.disk, *r.link)};
+                const DiskVerdict why = r.link->whyNotOpened();
+                outcome = RadioOutcome{r.disk,
+                                       why.reason == DiskVerdict::Reason::Changed
+                                           ? RadioOutcome::End::Changed
+                                           : RadioOutcome::End::NotOpened,
+                                       {},
+                                       {},
+                                       why};
             } else if (opened != kOpening) {
                 r.handle = static_cast<std::int32_t>(opened);
                 r.read.begin(r.handle);
@@ -142,6 +150,7 @@ std::vector<RadioOutcome> RadioBatch::tick() {
             ++it;
             continue;
         }
+        claims_->release(r.disk);
         LetGoElsewhere(std::move(*it));
         it = reads_.erase(it);
         outcomes.push_back(*outcome);

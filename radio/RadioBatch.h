@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "radio/DiskClaims.h"
 #include "radio/RadioLink.h"
 #include "radio/protocol/IdentityReply.h"
 #include "radio/protocol/RadioDiscovery.h"
@@ -22,13 +23,15 @@ struct RadioOutcome {
         NoAnswer,      // no valid answer after 20 sends
         Disconnected,  // the radio went away during the read
         NotOpened,     // its link could not be opened: unusable says why
+        Changed,       // its disk is no radio any more (another took its place): unusable says so
+        BeingRead,     // another read has the disk: nothing was done
     };
 
     std::string disk;
     End end = End::NoAnswer;
     std::string model = {};  // SerialRead, NotAccepted: the model name the radio gave
     std::optional<RadioSerial> serial = {};
-    DiskVerdict unusable = {};  // NotOpened: why the disk could not be used
+    DiskVerdict unusable = {};  // NotOpened, Changed: why the disk could not be used
 };
 
 // Reads many radios at once, each on a link of its own opened on a thread of its own, each read
@@ -42,15 +45,20 @@ public:
     using LinkFactory = std::function<std::unique_ptr<RadioLink>(const std::string& disk)>;
     enum class Clock { Own, Caller };
 
-    explicit RadioBatch(LinkFactory makeLink, Clock clock = Clock::Own, QObject* parent = nullptr);
+    // claims: the disks being read, shared with every batch that may read the same disks; none:
+    // this batch's own.
+    explicit RadioBatch(LinkFactory makeLink, Clock clock = Clock::Own,
+                        std::shared_ptr<DiskClaims> claims = {}, QObject* parent = nullptr);
     // Lets go of every radio, as of each whose read has ended, on a thread of its own: nothing
     // here waits for a disk, not even for an open under way.
     ~RadioBatch() override;
 
-    // Starts reading the radio on disk; false, starting nothing, while one is read there already.
+    // Starts reading the radio on disk; false, starting nothing, while one is read there already,
+    // by this batch or another that shares its claims.
     bool read(const std::string& disk);
-    bool reading(const std::string& disk) const;
     bool idle() const { return reads_.empty(); }
+    // True while the link of a read is being opened.
+    bool opening() const;
 
     // One tick of every read: the outcomes of those that ended on it, also emitted as ended().
     std::vector<RadioOutcome> tick();
@@ -64,6 +72,7 @@ private:
     struct Read;
 
     LinkFactory makeLink_;
+    std::shared_ptr<DiskClaims> claims_;
     std::vector<std::unique_ptr<Read>> reads_;
     QTimer timer_;
     Clock clock_;

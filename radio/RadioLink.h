@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "radio/protocol/RadioDiscovery.h"
 
@@ -32,9 +31,9 @@ public:
     // Lets go of the radio behind handle, so other programs can open it; returns at once. Other
     // handles (and kNoLink) are ignored.
     virtual void Close_MassStorage_Dev(std::int32_t handle) = 0;
-    // Why the last open found no radio: the verdict on each disk looked at (DescribeNoRadio words
-    // them for the user). Read once that open has returned.
-    virtual std::vector<DiskVerdict> notFoundReasons() const = 0;
+    // Why the last open gave no handle: the disk and what kept it from being used. Read once
+    // that open has returned.
+    virtual DiskVerdict whyNotOpened() const = 0;
     // True when the radio behind handle is gone (its disk failed or was unplugged): nothing more
     // will come from it. May look at the disk: not for every tick.
     virtual bool lost(std::int32_t handle) const = 0;

@@ -1,17 +1,18 @@
 #include "radioimport/RadioEnd.h"
 
-#include <QFile>
 #include <QStringList>
 #include <span>
 
+#include "files/FileName.h"
 #include "request/AddResultText.h"
 #include "text/EscapedBytes.h"
 
 namespace tarnwick {
 namespace {
 
+// A disk's path as every window and the tool show it: bytes that are not text as \xNN.
 QString NameOf(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    return ShownName(QByteArray::fromStdString(path));
 }
 
 QString ResultText(const RadioEnd& end) {
@@ -26,10 +27,13 @@ QString ResultText(const RadioEnd& end) {
             return QStringLiteral("did not answer");
         case RadioOutcome::End::Disconnected:
             return QStringLiteral("disconnected");
+        case RadioOutcome::End::BeingRead:
+            return QStringLiteral("busy: being read");
         case RadioOutcome::End::NotOpened:
+        case RadioOutcome::End::Changed:
             break;
     }
-    return NameOf(DescribeVerdict(end.unusable));
+    return QString::fromStdString(DescribeVerdict(end.unusable));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "radio/DiskWatch.h"
 #include "radio/MassStorageLink.h"
+#include "radio/RadioLog.h"
 #include "request/Request.h"
 
 namespace tarnwick {
@@ -15,8 +16,8 @@ RadioImport::RadioImport(Request* request, RadioSources sources, QObject* parent
       sources_(std::move(sources)),
       looks_(*this, sources_.places) {
     if (!sources_.makeLink) {
-        sources_.makeLink = [places = sources_.places](const std::string& disk) {
-            return std::make_unique<MassStorageLink>(disk, places);
+        sources_.makeLink = [](const std::string& disk) {
+            return std::make_unique<MassStorageLink>(disk);
         };
     }
 }
@@ -28,20 +29,41 @@ void RadioImport::setFeatures(const std::array<bool, kFeatureCount>& checked) {
 }
 
 bool RadioImport::readAll() {
+    return look(false);
+}
+
+bool RadioImport::readFirst() {
+    return look(true);
+}
+
+bool RadioImport::look(bool firstRadioOnly) {
     if (report_) return false;
     report_.emplace();
     lookingAtAll_ = true;
-    looks_.look(sources_.devices,
-                [this](std::vector<DiskVerdict> verdicts) { onLookedAtAll(std::move(verdicts)); });
+    looks_.look(sources_.devices, [this, firstRadioOnly](std::vector<DiskVerdict> verdicts) {
+        onLookedAtAll(std::move(verdicts), firstRadioOnly);
+    });
     return true;
 }
 
-void RadioImport::onLookedAtAll(std::vector<DiskVerdict> verdicts) {
+bool RadioImport::opening() const {
+    return lookingAtAll_ || (batch_ && batch_->opening());
+}
+
+void RadioImport::tick() {
+    if (batch_) batch_->tick();
+}
+
+void RadioImport::onLookedAtAll(std::vector<DiskVerdict> verdicts, bool firstRadioOnly) {
     lookingAtAll_ = false;
     report_->disks = std::move(verdicts);
-    // With no radio among them nothing is read: the disks looked at say why, those that cannot
-    // be used among them.
-    if (report_->radioFound()) {
+    if (!report_->radioFound()) {
+        // Nothing is read: the disks looked at say why, those that cannot be used among them.
+        // Seen only where asked for (QT_LOGGING_RULES="tarnwick.radio.debug=true").
+        qCDebug(lcRadio, "no radio was found:\n%s", DescribeNoRadio(report_->disks).c_str());
+    } else if (firstRadioOnly) {
+        take(*std::ranges::find(report_->disks, DiskVerdict::Reason::Radio, &DiskVerdict::reason));
+    } else {
         for (const DiskVerdict& verdict : report_->disks) take(verdict);
     }
     finishWhenDone();
@@ -59,11 +81,10 @@ void RadioImport::stopWatching() {
     if (watch_) watch_->stop();
 }
 
-void RadioImport::onDiskAppeared(const QString& disk) {
-    std::string path = disk.toStdString();
+void RadioImport::onDiskAppeared(const std::string& disk) {
     const std::vector<std::string>& named = sources_.devices;
-    if (!named.empty() && std::ranges::find(named, path) == named.end()) return;
-    looks_.look({std::move(path)}, [this](std::vector<DiskVerdict> verdicts) {
+    if (!named.empty() && std::ranges::find(named, disk) == named.end()) return;
+    looks_.look({disk}, [this](std::vector<DiskVerdict> verdicts) {
         for (const DiskVerdict& verdict : verdicts) take(verdict);
     });
 }
@@ -71,8 +92,13 @@ void RadioImport::onDiskAppeared(const QString& disk) {
 void RadioImport::take(const DiskVerdict& verdict) {
     switch (verdict.reason) {
         case DiskVerdict::Reason::Radio:
-            // The features asked for when its read starts are those it is added with.
-            if (batch().read(verdict.path)) askedFor_[verdict.path] = features_;
+            if (batch().read(verdict.path)) {
+                // The features asked for when its read starts are those it is added with.
+                askedFor_[verdict.path] = features_;
+            } else {
+                // Another read has the disk: its end will say what became of the radio.
+                tell({verdict.path, {}, {}, RadioOutcome::End::BeingRead});
+            }
             return;
         case DiskVerdict::Reason::PermissionDenied:
         case DiskVerdict::Reason::Busy:
@@ -83,13 +109,14 @@ void RadioImport::take(const DiskVerdict& verdict) {
         case DiskVerdict::Reason::SectorSize:
         case DiskVerdict::Reason::NoDescriptor:
         case DiskVerdict::Reason::CannotOpen:
-            return;  // a USB stick, or a disk that is no radio
+        case DiskVerdict::Reason::Changed:  // a link's verdict, never a look's
+            return;                         // a USB stick, or a disk that is no radio
     }
 }
 
 RadioBatch& RadioImport::batch() {
     if (!batch_) {
-        batch_ = std::make_unique<RadioBatch>(sources_.makeLink);
+        batch_ = std::make_unique<RadioBatch>(sources_.makeLink, sources_.clock, sources_.claims);
         connect(batch_.get(), &RadioBatch::ended, this, &RadioImport::onReadEnded);
         connect(batch_.get(), &RadioBatch::finished, this, &RadioImport::finishWhenDone);
     }

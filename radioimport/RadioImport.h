@@ -40,6 +40,14 @@ public:
     // Looks at every disk a radio may be, then reads the radios among them at once; finished()
     // tells what became of them. False, starting nothing, while an earlier one is under way.
     bool readAll();
+    // The same for the first radio among the disks alone, as the window's Read reads one radio.
+    bool readFirst();
+    // True from readAll() or readFirst() until its finished().
+    bool reading() const { return report_.has_value(); }
+    // True while the disks are looked at, or the link of a radio to read is being opened.
+    bool opening() const;
+    // One tick of the reads, where the caller keeps the clock (RadioSources::clock).
+    void tick();
     // From now on reads each radio once as it is connected (of the devices named, when some are),
     // until stopWatching(). The disks there now count as known.
     void watch();
@@ -53,8 +61,9 @@ Q_SIGNALS:
 
 private:
     RadioBatch& batch();
-    void onLookedAtAll(std::vector<DiskVerdict> verdicts);
-    void onDiskAppeared(const QString& disk);
+    bool look(bool firstRadioOnly);
+    void onLookedAtAll(std::vector<DiskVerdict> verdicts, bool firstRadioOnly);
+    void onDiskAppeared(const std::string& disk);
     void take(const DiskVerdict& verdict);
     void onReadEnded(const RadioOutcome& outcome);
     void tell(const RadioEnd& end);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct RadioSources {
     DiskPlaces places = {};
     // A link to the radio on a disk; empty: the mass-storage link.
     RadioBatch::LinkFactory makeLink = {};
+    // Who ticks the reads: their own timer, or the caller (a test, through RadioImport::tick).
+    RadioBatch::Clock clock = RadioBatch::Clock::Own;
+    // The disks being read, shared by every copy of these sources, so that the reads made from
+    // them read one disk at a time.
+    std::shared_ptr<DiskClaims> claims = std::make_shared<DiskClaims>();
 };
 
 }  // namespace tarnwick

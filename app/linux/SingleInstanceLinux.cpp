@@ -40,7 +40,7 @@ constexpr int kPeerTimeoutMs = 2000;
 // The folder for the lock and the socket, which no other user may reach: anyone who could put a
 // lock or a socket there first could keep the program from starting, or take its requests. The
 // folder given, else the session's runtime folder, else a folder of this user's own made in the
-// temporary folder. Each is taken only when it is a private folder (files/PrivateFolder.h);
+// temporary folder. Each is taken only when it is a private folder (files/linux/PrivateFolder.h);
 // otherwise nothing, and problem says why.
 std::optional<QString> InstanceFolder(const QString& given, QString& problem) {
     if (!given.isEmpty()) {

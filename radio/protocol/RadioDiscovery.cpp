@@ -131,6 +131,8 @@ std::string ReasonForm(DiskVerdict::Reason reason) {
             return "N-byte sectors, not " + std::to_string(kSectorSize);
         case DiskVerdict::Reason::CannotOpen:
             return "cannot be opened: ERROR";
+        case DiskVerdict::Reason::Changed:
+            return "changed: no longer a radio";
     }
     return "unknown";
 }
@@ -154,6 +156,7 @@ std::string VerdictText(const DiskVerdict& verdict) {
         case DiskVerdict::Reason::PermissionDenied:
         case DiskVerdict::Reason::Busy:
         case DiskVerdict::Reason::NoDescriptor:
+        case DiskVerdict::Reason::Changed:
             break;
     }
     return text;
@@ -175,6 +178,8 @@ std::string DescribeVerdict(const DiskVerdict& verdict) {
             return text + ": it is not a radio";
         case DiskVerdict::Reason::SectorSize:
             return text + ": it cannot be read as a radio";
+        case DiskVerdict::Reason::Changed:
+            return text + ": another disk took the radio's place, or it was written meanwhile";
         case DiskVerdict::Reason::Radio:
         case DiskVerdict::Reason::CannotOpen:
             break;

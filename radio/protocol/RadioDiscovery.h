@@ -32,6 +32,7 @@ struct DiskVerdict {
         NoDescriptor,      // not a radio, as its descriptor sector or udev's look at it says
         SectorSize,        // its logical sectors are not the radio link's 512 bytes
         CannotOpen,        // for any other reason: error
+        Changed,           // a radio when looked at, with no radio descriptor when opened to read
     };
     std::string path;
     Reason reason = Reason::Radio;

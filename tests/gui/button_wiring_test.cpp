@@ -40,7 +40,7 @@ void ButtonWiringTest::everyButtonReachesItsHandler() {
          [](DialogFixture& f) { return f.serials() == QStringList{"W1"}; }},
         {"Read", IDC_READ, [&](DialogFixture& f) { click(f, IDC_READ_METHOD); },
          [](DialogFixture& f) {
-             return QTest::qWaitFor([&] { return f.dialog->isReading(); }) && f.link.enums == 1;
+             return f.finishOpening() && f.dialog->isReading() && f.link.enums == 1;
          }},
         {"Delete", IDC_DELETE,
          [](DialogFixture& f) {

@@ -19,7 +19,6 @@ namespace {
 // The main dialog in the language that a setting.ini naming language chooses.
 struct LanguageDialog {
     ScriptedPrompts prompts;
-    ScriptedLink link;
     std::unique_ptr<CTarnwickDlg> dialog;
 
     explicit LanguageDialog(const QByteArray& language) {
@@ -30,9 +29,8 @@ struct LanguageDialog {
             qFatal("cannot write %s", qPrintable(settings));
         file.close();
         const LanguageChoice choice = ChooseLanguage(settings);
-        dialog = std::make_unique<CTarnwickDlg>(DialogContext{prompts, link, choice.languageFile,
-                                                              DialogFont(choice.font),
-                                                              QStringLiteral("Tarnwick")});
+        dialog = std::make_unique<CTarnwickDlg>(DialogContext{
+            prompts, choice.languageFile, DialogFont(choice.font), QStringLiteral("Tarnwick")});
         dialog->show();
     }
 };

@@ -187,8 +187,7 @@ void MainDialogTest::confirmationDoesNotComeBackWhenABoxTakesTheFocus() {
             QVERIFY(QTest::qWaitForWindowActive(owner));
         }
     } prompts;
-    ScriptedLink link;
-    CTarnwickDlg dialog(DialogContext{prompts, link, {}, std::nullopt, QStringLiteral("Tarnwick")});
+    CTarnwickDlg dialog(DialogContext{prompts, {}, std::nullopt, QStringLiteral("Tarnwick")});
     prompts.owner = &dialog;
     dialog.show();
     QApplication::setActiveWindow(&dialog);

@@ -120,6 +120,7 @@ private Q_SLOTS:
     void theWatchGivesTheTickedFeaturesToEachRadioItAdds();
     void readAllGivesTheWatchWindowsFeaturesAndRows();
     void theWindowNeverWaitsOnADisk();
+    void aRadioBeingReadIsBusyForReadAll();
 };
 
 void RadioBatchDialogTest::readAllReadsEveryRadioAtOnceAndSumsUp() {
@@ -130,7 +131,7 @@ void RadioBatchDialogTest::readAllReadsEveryRadioAtOnceAndSumsUp() {
     disks.addDisk("sdf", true, Bytes(64 * 512));  // a USB stick: never written to, not listed
     const Bytes stick = ReadBytes(disks.device("sdf"));
 
-    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, {.places = disks.places()});
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
     f.add("SN-C");
     f.dialog->readAllRadios();
     // The window goes on meanwhile; a radio unplugged mid-read ends its own read only.
@@ -158,7 +159,7 @@ void RadioBatchDialogTest::readAllReadsEveryRadioAtOnceAndSumsUp() {
 void RadioBatchDialogTest::withNoRadioReadAllSaysWhy() {
     FakeDisks disks;
     disks.addDisk("sdf", true, Bytes(64 * 512));
-    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, {.places = disks.places()});
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
     f.dialog->readAllRadios();
     QVERIFY(QTest::qWaitFor([&] { return !f.prompts.shown.isEmpty(); }));
     QCOMPARE(f.prompts.shown.size(), 1);
@@ -170,7 +171,7 @@ void RadioBatchDialogTest::withNoRadioReadAllSaysWhy() {
 void RadioBatchDialogTest::watchingReadsEachRadioAsItIsPluggedIn() {
     FakeDisks disks;
     std::unique_ptr<EmulatorProcess> there = PlugIn(disks, "sdb", {"--serial", "THERE"});
-    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, {.places = disks.places()});
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
     f.dialog->setWatchingRadios(true);
     RadioWatchWindow* window = f.dialog->radioWatchWindow();
     QVERIFY(window && window->isVisible());
@@ -203,7 +204,7 @@ void RadioBatchDialogTest::theWindowAndTheToolSayTheSameOfTheSameRadios() {
     const std::vector<std::unique_ptr<EmulatorProcess>> radios = PlugInABoxOfRadios(disks);
     for (const auto& radio : radios) QVERIFY(radio);
 
-    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, {.places = disks.places()});
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
     f.add("SN-C");
     f.dialog->readAllRadios();
     QVERIFY(QTest::qWaitFor([&] { return !f.prompts.shown.isEmpty(); }, kLongestRead));
@@ -233,7 +234,7 @@ void RadioBatchDialogTest::aRadiosEndKeepsItsReasonInEveryWindow() {
     std::unique_ptr<EmulatorProcess> plain = PlugIn(disks, "sdc", {"--serial", "SN-C"});
     QVERIFY(plain);
     disks.mount(disks.device("sdb"), QStringLiteral("/media/radio"));
-    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, {.places = disks.places()});
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
     f.dialog->setWatchingRadios(true);
     RadioWatchWindow* window = f.dialog->radioWatchWindow();
     QVERIFY(window);
@@ -255,7 +256,7 @@ void RadioBatchDialogTest::aRadiosEndKeepsItsReasonInEveryWindow() {
 
 void RadioBatchDialogTest::theWatchGivesTheTickedFeaturesToEachRadioItAdds() {
     FakeDisks disks;
-    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, {.places = disks.places()});
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
     // A serial in the list already, with Roaming asked for.
     f.add("KEPT");
     f.clickRows({0});
@@ -308,7 +309,7 @@ void RadioBatchDialogTest::readAllGivesTheWatchWindowsFeaturesAndRows() {
     std::unique_ptr<EmulatorProcess> first = PlugIn(disks, "sdb", {"--serial", "NEW-1"});
     std::unique_ptr<EmulatorProcess> second = PlugIn(disks, "sdc", {"--serial", "NEW-2"});
     QVERIFY(first && second);
-    DialogFixture f(DialogFixture::EnglishLanguageFile(), nullptr, {.places = disks.places()});
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
     f.dialog->setWatchingRadios(true);
     RadioWatchWindow* window = f.dialog->radioWatchWindow();
     QVERIFY(window);
@@ -378,15 +379,14 @@ void RadioBatchDialogTest::theWindowNeverWaitsOnADisk() {
         radio->linkEnd.letGo();
     });
     ScriptedPrompts prompts;
-    ScriptedLink single;
     const RadioSources radios{{}, places, [radio](const std::string&) {
                                   return std::make_unique<ForwardedLink>(radio->link, [radio] {
                                       radio->linkEnd.wait();
                                       radio->linkEnded = true;
                                   });
                               }};
-    CTarnwickDlg dialog(DialogContext{prompts, single, DialogFixture::EnglishLanguageFile(),
-                                      std::nullopt, QStringLiteral("Tarnwick"), radios});
+    CTarnwickDlg dialog(DialogContext{prompts, DialogFixture::EnglishLanguageFile(), std::nullopt,
+                                      QStringLiteral("Tarnwick"), radios});
     dialog.show();
 
     bool turnedWhileLooking = false;
@@ -400,6 +400,27 @@ void RadioBatchDialogTest::theWindowNeverWaitsOnADisk() {
     QVERIFY(prompts.shown[0].text.startsWith(QStringLiteral("1 of 1 radios were added.")));
     radio->linkEnd.letGo();
     QVERIFY(QTest::qWaitFor([&] { return radio->linkEnded.load(); }));
+}
+
+// One disk, one reader: while Read reads a radio, reading all of them finds it busy, which sends
+// no one to mend permissions.
+void RadioBatchDialogTest::aRadioBeingReadIsBusyForReadAll() {
+    FakeDisks disks;
+    const std::unique_ptr<EmulatorProcess> radio = PlugIn(disks, "sdb", {"--silent"});
+    QVERIFY(radio);
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
+    f.control<QAbstractButton>(IDC_READ_METHOD)->click();
+    f.dialog->onRead();
+    const std::string sdb = disks.device("sdb").toStdString();
+    QVERIFY(QTest::qWaitFor([&] { return ReadSector(sdb, kCommandLba) != Sector{}; }));
+    f.dialog->readAllRadios();
+    QVERIFY(QTest::qWaitFor([&] { return !f.prompts.shown.isEmpty(); }, kLongestRead));
+    QCOMPARE(f.prompts.takeTexts(), QStringList{"0 of 1 radios were added.\n" +
+                                                disks.device("sdb") + ": busy: being read"});
+    QVERIFY(f.dialog->isReading());
+    // Read goes on, and ends as a silent radio's read does.
+    QVERIFY(QTest::qWaitFor([&] { return !f.dialog->isReading(); }, kLongestRead));
+    QVERIFY(f.prompts.shown.isEmpty());
 }
 
 QTEST_MAIN(RadioBatchDialogTest)

@@ -11,10 +11,10 @@
 #include <QTest>
 
 #include "gui/support/DialogFixture.h"
-#include "radio/MassStorageLink.h"
 #include "radio/protocol/CommandTable.h"
 #include "radio/protocol/FramePacker.h"
 #include "radio/protocol/IdentityReply.h"
+#include "support/EmulatorProcess.h"
 #include "support/FakeDisks.h"
 #include "support/IdentityFrames.h"
 #include "support/LinkImage.h"
@@ -73,6 +73,7 @@ private Q_SLOTS:
     void readPressedAgainDuringAReadStartsAfresh();
     void noRadioSaysWhyForEachDisk();
     void noRadioForLackOfPermissionNamesTheUdevRule();
+    void aRadioPulledOutMidReadIsToldInTheWindow();
 
 private:
     // Presses Read with the real link over disks: the message that no radio was found, as it
@@ -81,8 +82,7 @@ private:
 };
 
 void RadioReadDialogTest::expectNoRadio(const FakeDisks& disks, const QString& details) {
-    MassStorageLink link({}, disks.places());
-    DialogFixture f(DialogFixture::EnglishLanguageFile(), &link);
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
     const LogCapture log("tarnwick.radio");
     QVERIFY(f.read());
     QVERIFY(!f.dialog->isReading());
@@ -194,7 +194,8 @@ void RadioReadDialogTest::slowOpenLeavesTheDialogResponsive() {
     f.control<QAbstractButton>(IDC_READ_METHOD)->click();
     f.dialog->onRead();
     f.link.releaseOpen();
-    QVERIFY(QTest::qWaitFor([&] { return f.dialog->isReading(); }));
+    QVERIFY(f.finishOpening());
+    QVERIFY(f.dialog->isReading());
     QCOMPARE(f.link.opens, 1);
     QCOMPARE(f.link.sent.size(), 1u);
 }
@@ -214,7 +215,7 @@ void RadioReadDialogTest::readStaysOffWhileTheLinkOpensAndAfterwardsFollowsTheIn
     QVERIFY(!f.control(IDC_READ)->isEnabled());
     f.control<QAbstractButton>(IDC_MANUAL)->click();
     f.link.releaseOpen();
-    QVERIFY(QTest::qWaitFor([&] { return !f.dialog->isOpeningLink(); }));
+    QVERIFY(f.finishOpening());
     QCOMPARE(f.prompts.shown.size(), 1);
     QVERIFY(!f.control(IDC_READ)->isEnabled());
     QVERIFY(f.control(IDC_ADD)->isEnabled());
@@ -266,6 +267,26 @@ void RadioReadDialogTest::noRadioForLackOfPermissionNamesTheUdevRule() {
                              ": permission denied. The udev rule 70-tarnwick-radio.rules gives a "
                              "radio to the person at the computer (uaccess) and to the group "
                              "plugdev: install it, then plug the radio in again.");
+}
+
+// The radio goes away while it is read: the window says so, as reading all of them would.
+void RadioReadDialogTest::aRadioPulledOutMidReadIsToldInTheWindow() {
+    FakeDisks disks;
+    EmulatorProcess radio(QStringLiteral(RADIO_EMULATOR_BIN));
+    QVERIFY(radio.start({"--image", disks.device("sdb"), "--create", "--silent"}));
+    disks.addDisk("sdb", true, {});
+    DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
+    f.control<QAbstractButton>(IDC_READ_METHOD)->click();
+    f.dialog->onRead();
+    const std::string sdb = disks.device("sdb").toStdString();
+    QVERIFY(QTest::qWaitFor([&] { return ReadSector(sdb, kCommandLba) != Sector{}; }));
+    disks.removeDisk("sdb");
+    // A silent radio left in place would take two seconds; room for a slow machine.
+    QVERIFY(QTest::qWaitFor([&] { return f.control(IDC_READ)->isEnabled(); }, 10'000));
+    QVERIFY(!f.dialog->isReading());
+    QCOMPARE(f.prompts.takeTexts(), QStringList{"The serial number was not read from the radio.\n" +
+                                                disks.device("sdb") + ": disconnected"});
+    QVERIFY(f.serials().isEmpty());
 }
 
 QTEST_MAIN(RadioReadDialogTest)

@@ -37,10 +37,10 @@ public:
     Radio radio = [](std::uint16_t, int) { return Frame{}; };
     Frame reply;  // delivered by the next poll, then gone; before what radio delivers
     int polls = 0;
-    std::vector<std::uint16_t> sent;   // the command of each identity query written, 0 for others
-    std::vector<int> sentAtPoll;       // the polls made before each write
-    std::vector<DiskVerdict> reasons;  // what notFoundReasons() says
-    std::atomic<bool> gone = false;    // what lost() says
+    std::vector<std::uint16_t> sent;  // the command of each identity query written, 0 for others
+    std::vector<int> sentAtPoll;      // the polls made before each write
+    DiskVerdict notOpened;            // what whyNotOpened() says
+    std::atomic<bool> gone = false;   // what lost() says
 
     // Makes Open wait until releaseOpen(), as a slow disk would.
     void holdOpen() {
@@ -82,7 +82,7 @@ public:
         return length;
     }
     void Close_MassStorage_Dev(std::int32_t handle) override { closed.push_back(handle); }
-    std::vector<DiskVerdict> notFoundReasons() const override { return reasons; }
+    DiskVerdict whyNotOpened() const override { return notOpened; }
     bool lost(std::int32_t) const override { return gone; }
 
 private:
@@ -120,7 +120,7 @@ public:
         return to_.WriteMassStorage(h, buffer, length);
     }
     void Close_MassStorage_Dev(std::int32_t h) override { to_.Close_MassStorage_Dev(h); }
-    std::vector<DiskVerdict> notFoundReasons() const override { return to_.notFoundReasons(); }
+    DiskVerdict whyNotOpened() const override { return to_.whyNotOpened(); }
     bool lost(std::int32_t h) const override { return to_.lost(h); }
 
 private:

@@ -51,7 +51,7 @@ TEST(RadioBatchTest, EachRadioEndsOnItsOwnAndNoneHoldsUpTheOthers) {
     links.made["b"].radio = test::AnsweringRadio("NOPE", "SN-B");
     links.made["c"];  // never answers
     links.made["d"].openResult = RadioLink::kNoLink;
-    links.made["d"].reasons = {{"d", DiskVerdict::Reason::PermissionDenied}};
+    links.made["d"].notOpened = {"d", DiskVerdict::Reason::PermissionDenied};
     links.made["e"].gone = true;  // unplugged
     RadioBatch batch(links.factory(), RadioBatch::Clock::Caller);
     QSignalSpy ended(&batch, &RadioBatch::ended);
@@ -155,8 +155,8 @@ TEST(DiskWatchTest, TellsOfDisksAsTheyComeAndGo) {
     disks.addDisk("sdd", false, test::Bytes(4096));
     watch.rescan();
     ASSERT_EQ(appeared.size(), 2);
-    EXPECT_EQ(appeared[0][0].toString(), disks.device("sdc"));
-    EXPECT_EQ(appeared[1][0].toString(), disks.device("sdd"));
+    EXPECT_EQ(appeared[0][0].value<std::string>(), disks.device("sdc").toStdString());
+    EXPECT_EQ(appeared[1][0].value<std::string>(), disks.device("sdd").toStdString());
 
     disks.removeDisk("sdb");
     disks.addDisk("sdb", true, test::Bytes(4096));
@@ -164,7 +164,7 @@ TEST(DiskWatchTest, TellsOfDisksAsTheyComeAndGo) {
     disks.removeDisk("sdc");
     watch.rescan();
     ASSERT_EQ(disappeared.size(), 1);
-    EXPECT_EQ(disappeared[0][0].toString(), disks.device("sdc"));
+    EXPECT_EQ(disappeared[0][0].value<std::string>(), disks.device("sdc").toStdString());
     disks.addDisk("sdc", true, test::Bytes(4096));
     watch.rescan();
     EXPECT_EQ(appeared.size(), 3);

@@ -45,6 +45,10 @@ TEST(RadioEndTest, EachEndHasItsOwnWordsAndAllTheRadioSaid) {
         {{kDisk, "NOPE", {}, End::NotAccepted}, "/dev/sdb: NOPE, model not accepted"},
         {{kDisk, {}, {}, End::NoAnswer}, "/dev/sdb: did not answer"},
         {{kDisk, {}, {}, End::Disconnected}, "/dev/sdb: disconnected"},
+        {{kDisk, {}, {}, End::BeingRead}, "/dev/sdb: busy: being read"},
+        {{kDisk, {}, {}, End::Changed, {kDisk, Reason::Changed}},
+         "/dev/sdb: changed: no longer a radio: another disk took the radio's place, or it was "
+         "written meanwhile"},
         {Unusable({{}, Reason::PermissionDenied}),
          "/dev/sdb: permission denied. The udev rule 70-tarnwick-radio.rules gives a radio to the "
          "person at the computer (uaccess) and to the group plugdev: install it, then plug the "

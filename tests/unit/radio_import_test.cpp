@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "radio/MassStorageLink.h"
+#include "radioimport/RadioEnd.h"
 #include "radioimport/RadioImport.h"
 #include "request/Request.h"
 #include "support/FakeDisks.h"
+#include "support/FileBytes.h"
 #include "support/LinkImage.h"
 #include "support/RecordBytes.h"
 #include "support/ScriptedLink.h"
@@ -142,6 +145,70 @@ TEST(RadioImportTest, TheWatchReadsOnlyTheDevicesNamed) {
     EXPECT_EQ(request.count(), 1);
     // The disk not named was never looked at for a link.
     EXPECT_EQ(radios.links.at(radios.device("sdb")).opens, 0);
+}
+
+// The look at a disk decides whether it is a radio; its link does not look again. A disk that
+// holds no radio's descriptor any more when the link opens it for the read has changed since the
+// look, and is said to have changed, never to be out of reach.
+TEST(RadioImportTest, ADiskThatChangedAfterTheLookIsSaidToHaveChanged) {
+    Radios radios;
+    radios.disks.addDisk("sdb", true, test::RadioImage());
+    const RadioSources sources{{}, radios.disks.places(), [](const std::string& disk) {
+                                   // A stick takes the radio's place between the look and the
+                                   // read.
+                                   test::WriteBytes(disk,
+                                                    test::Bytes(test::kImageSectors * kSectorSize));
+                                   return std::make_unique<MassStorageLink>(disk);
+                               }};
+    RadioImport import(nullptr, sources);
+    std::optional<RadioImportReport> report;
+    QObject::connect(&import, &RadioImport::finished,
+                     [&](const RadioImportReport& r) { report = r; });
+    import.readAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return report.has_value(); }, 10'000));
+    ASSERT_EQ(report->radios.size(), 1u);
+    EXPECT_EQ(report->radios[0].result, RadioEnd::Result(End::Changed));
+    EXPECT_TRUE(TextOf(report->radios[0]).result.startsWith(u"changed: no longer a radio"))
+        << TextOf(report->radios[0]).result.toStdString();
+}
+
+// One disk, one reader: a radio that one read has is busy for every other, which starts
+// nothing there.
+TEST(RadioImportTest, ARadioBeingReadIsBusyForAnotherRead) {
+    Radios radios;
+    radios.plug("sdb", "SN-B");
+    radios.links[radios.device("sdb")].holdOpen();
+    const RadioSources sources = radios.sources();
+    Request request;
+    RadioImport first(&request, sources);
+    RadioImport second(&request, sources);
+    std::vector<RadioImportReport> reports;
+    for (RadioImport* import : {&first, &second}) {
+        QObject::connect(import, &RadioImport::finished,
+                         [&](const RadioImportReport& r) { reports.push_back(r); });
+    }
+    first.readAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return radios.links[radios.device("sdb")].enums == 1; }));
+    second.readAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 1; }, 10'000));
+    ASSERT_EQ(reports[0].radios.size(), 1u);
+    EXPECT_EQ(TextOf(reports[0].radios[0]).result.toStdString(), "busy: being read");
+    radios.links[radios.device("sdb")].releaseOpen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 2; }, 10'000));
+    EXPECT_EQ(reports[1].radios.at(0).result, RadioEnd::Result(Added::Added));
+    EXPECT_EQ(radios.links.at(radios.device("sdb")).opens, 1);
+}
+
+// A disk's path keeps its bytes from the look to the words: one that is not text is shown with
+// each such byte as \xNN, as every file name is, never as a replacement character.
+TEST(RadioImportTest, ADiskPathThatIsNoTextIsShownEscaped) {
+    const RadioEnd end{
+        "/dev/disk/by-id/usb-R\xE9"
+        "dio",
+        {},
+        {},
+        End::Disconnected};
+    EXPECT_EQ(LineOf(end).toStdString(), "/dev/disk/by-id/usb-R\\xE9dio: disconnected");
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
         case tarnwick::DiskVerdict::Reason::Busy:
         case tarnwick::DiskVerdict::Reason::Mounted:
         case tarnwick::DiskVerdict::Reason::CannotOpen:
+        case tarnwick::DiskVerdict::Reason::Changed:  // a link's verdict, never a look's
             return 1;
     }
     return 1;

@@ -22,7 +22,6 @@
 #include "app/RadioWatchWindow.h"
 #include "app/WidgetPrompts.h"
 #include "app/core/LanguageChoice.h"
-#include "radio/MassStorageLink.h"
 #include "radioimport/RadioImport.h"
 
 using namespace tarnwick;
@@ -51,9 +50,8 @@ int main(int argc, char* argv[]) {
         LocateRuntimeFile(QStringLiteral("english.lang"), {QCoreApplication::applicationDirPath()}),
         LanguageChoice::Font::Arial};
     WidgetPrompts prompts;
-    MassStorageLink radioLink;
-    CTarnwickDlg dialog(DialogContext{prompts, radioLink, english.languageFile,
-                                      DialogFont(english.font), QStringLiteral("Tarnwick")});
+    CTarnwickDlg dialog(DialogContext{prompts, english.languageFile, DialogFont(english.font),
+                                      QStringLiteral("Tarnwick")});
     dialog.show();
     // Drawn as the window in use, with its selection in the active colours.
     dialog.activateWindow();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/FileName.h"
 #include "radio/protocol/RadioDiscovery.h"
 #include "radioimport/RadioImport.h"
 #include "request/Request.h"
@@ -24,8 +25,9 @@ std::string PathOf(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
+// A disk's path as every window shows it.
 QString NameOf(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    return ShownName(QByteArray::fromStdString(path));
 }
 
 DiskPlaces PlacesOf(const CommandLine& line) {
@@ -145,8 +147,7 @@ int RunRead(const CommandLine& line) {
     // Watching, no radio at the start is no news: each radio is told as it comes.
     if (!line.watch) {
         QObject::connect(&radios, &RadioImport::finished, [&](const RadioImportReport& report) {
-            if (!report.radioFound())
-                Print(stderr, QString::fromStdString(DescribeNoRadio(report.disks)) + '\n');
+            if (!report.radioFound()) Print(stderr, NameOf(DescribeNoRadio(report.disks)) + '\n');
             loop.quit();
         });
     }

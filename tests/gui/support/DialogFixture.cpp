@@ -3,13 +3,22 @@
 #include <QTest>
 
 #include "app/core/RuntimeFiles.h"
+#include "support/LinkImage.h"
 
 namespace tarnwick::test {
 
-DialogFixture::DialogFixture(const QString& languageFile, RadioLink* radioLink, RadioSources radios)
-    : dialog(std::make_unique<CTarnwickDlg>(
-          DialogContext{prompts, radioLink ? *radioLink : link, languageFile, std::nullopt,
-                        QStringLiteral("Tarnwick"), std::move(radios)})) {
+DialogFixture::DialogFixture(const QString& languageFile, std::optional<RadioSources> radios)
+    : scripted_(!radios) {
+    if (scripted_) {
+        disks.addDisk("sdb", true, RadioImage());
+        radios = RadioSources{
+            {disks.device("sdb").toStdString()},
+            disks.places(),
+            [this](const std::string&) { return std::make_unique<ForwardedLink>(link); },
+            RadioBatch::Clock::Caller};
+    }
+    dialog = std::make_unique<CTarnwickDlg>(DialogContext{
+        prompts, languageFile, std::nullopt, QStringLiteral("Tarnwick"), std::move(*radios)});
     dialog->show();
 }
 
@@ -45,7 +54,13 @@ void DialogFixture::clickRows(std::initializer_list<int> rows) {
 
 bool DialogFixture::read() {
     dialog->onRead();
-    return QTest::qWaitFor([this] { return !dialog->isOpeningLink(); });
+    return finishOpening();
+}
+
+bool DialogFixture::finishOpening() {
+    if (!QTest::qWaitFor([this] { return !dialog->isOpeningLink(); })) return false;
+    if (scripted_) dialog->onReadTick();
+    return true;
 }
 
 QStringList DialogFixture::serials() const {

@@ -4,25 +4,27 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <memory>
+#include <optional>
 
 #include "app/CTarnwickDlg.h"
 #include "app/ControlTable.h"
 #include "request/Request.h"
+#include "support/FakeDisks.h"
 #include "support/ScriptedLink.h"
 #include "support/ScriptedPrompts.h"
 
 namespace tarnwick::test {
 
-// A main dialog with scripted prompts, a scripted radio link (or the one given) and the shipped
-// English texts, shown off screen.
+// A main dialog with scripted prompts and the shipped English texts, shown off screen. Its radios
+// are those given, or else one radio disk whose link is scripted (link), ticked by the test.
 struct DialogFixture {
     ScriptedPrompts prompts;
     ScriptedLink link;
+    FakeDisks disks;
     std::unique_ptr<CTarnwickDlg> dialog;
 
-    // radios: where reading many radios looks for them.
     explicit DialogFixture(const QString& languageFile = EnglishLanguageFile(),
-                           RadioLink* radioLink = nullptr, RadioSources radios = {});
+                           std::optional<RadioSources> radios = std::nullopt);
 
     static QString EnglishLanguageFile();
 
@@ -41,11 +43,17 @@ struct DialogFixture {
     // Clicks the first row, then Ctrl+clicks the others, as a user would; with no rows, clicks
     // below them.
     void clickRows(std::initializer_list<int> rows);
-    // Presses Read through its handler and waits until the link opener has answered: a read
-    // runs, or it did not start. False when the opener never answered.
+    // Presses Read through its handler and waits until the radio's link has opened and the first
+    // query is out, or the read has ended. False when it never came that far.
     bool read();
+    // Waits until the link opener has answered, then, with the scripted link, gives the read the
+    // tick on which it takes the answer. False when the opener never answered.
+    bool finishOpening();
     // The serial column of every row.
     QStringList serials() const;
+
+private:
+    bool scripted_;
 };
 
 }  // namespace tarnwick::test
