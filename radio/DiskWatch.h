@@ -6,16 +6,15 @@
 #include <set>
 #include <string>
 
+#include "radio/DiskMonitor.h"
 #include "radio/protocol/RadioDiscovery.h"
-
-class QSocketNotifier;
 
 namespace tarnwick {
 
-// Tells of USB disks, the disks a radio may be, as they come and go. Hears the kernel's
-// device events through udev where a monitor can be had (the system's own sysfs tree and a running
-// udev); elsewhere (containers, a stand-in tree) it looks at the tree twice a second, and only
-// while it watches. Both ways look at the disks through the same discovery (FindUsbDisks).
+// Tells of USB disks, the disks a radio may be, as they come and go. Hears the system's device
+// events where a monitor can be had (radio/DiskMonitor.h); elsewhere (containers, a stand-in tree)
+// it looks twice a second, and only while it watches. Both ways look at the disks through the
+// same discovery (FindUsbDisks).
 class DiskWatch : public QObject {
     Q_OBJECT
 public:
@@ -39,11 +38,9 @@ Q_SIGNALS:
     void disappeared(const std::string& disk);
 
 private:
-    struct Monitor;
-
     DiskPlaces places_;
     std::set<std::string> disks_;
-    std::unique_ptr<Monitor> monitor_;
+    std::unique_ptr<DiskMonitor> monitor_;
     QTimer poll_;
 };
 
