@@ -14,6 +14,14 @@ if(NOT EXISTS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/setting.ini)
     file(COPY res/setting.ini DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 endif()
 
+# On Windows the programs, the settings and the texts sit side by side in one folder, as a
+# portable copy has them; the rest of this file is Linux's.
+if(WIN32)
+    install(TARGETS tarnwick tarnwick-request RUNTIME DESTINATION .)
+    install(FILES ${TARNWICK_RUNTIME_FILES} README.md LICENSE DESTINATION .)
+    return()
+endif()
+
 # udev reads rules only from its own folders: under /usr for the package. For an installation
 # under /usr/local the rule is copied to /etc/udev/rules.d by hand (README).
 set(TARNWICK_UDEV_RULES_DIR lib/udev/rules.d CACHE STRING

@@ -1,16 +1,7 @@
 #pragma once
 
-// windows.h, as every Windows file of Tarnwick includes it: the wide-character calls, and none of
-// the macros that would rename Tarnwick's own functions.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef UNICODE
-#define UNICODE
-#endif
+// windows.h as every Windows file of files/ includes it: without the macro that would rename
+// ReplaceFile, a function of this folder's, to ReplaceFileW.
 #include <windows.h>
 
 #undef ReplaceFile

@@ -33,8 +33,8 @@ bool NamesDiskOrPartition(std::string_view name, std::string_view disk) {
 
 }  // namespace
 
-std::vector<std::string> FindUsbDisks(const std::filesystem::path& sysfsRoot,
-                                      const std::filesystem::path& devFolder) {
+std::vector<std::string> UsbDisksInTree(const std::filesystem::path& sysfsRoot,
+                                        const std::filesystem::path& devFolder) {
     std::vector<std::string> disks;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(sysfsRoot, error);
@@ -81,7 +81,7 @@ DiskVerdict OpenFailure(const std::string& path, int error) {
     }
 }
 
-std::string FindMountPoint(const std::string& path, const std::filesystem::path& mountTable) {
+std::string MountPointInTable(const std::string& path, const std::filesystem::path& mountTable) {
     std::ifstream table(mountTable);
     std::string line;
     while (std::getline(table, line)) {

@@ -16,11 +16,17 @@ struct DiskPlaces {
     std::string mountTable = "/proc/self/mounts";
 };
 
-// The disks on USB listed under sysfsRoot (normally /sys/block), in name order, each by its path
-// in devFolder: the disks a radio on the programming cable may be. Whether a disk calls itself
-// removable does not count: many USB devices say they are not, radios among them.
+// The disks on USB, the disks a radio on the programming cable may be, in name order, each by the
+// path that opens it: for the system's own places the system's disks (linux/ and windows/ each
+// find them their way), else those of the stand-in tree sysfsRoot (UsbDisksInTree). Whether a
+// disk calls itself removable does not count: many USB devices say they are not, radios among
+// them.
 std::vector<std::string> FindUsbDisks(const std::filesystem::path& sysfsRoot,
                                       const std::filesystem::path& devFolder = "/dev");
+
+// The disks on USB listed in a tree laid out as Linux's /sys/block, each by its path in devFolder.
+std::vector<std::string> UsbDisksInTree(const std::filesystem::path& sysfsRoot,
+                                        const std::filesystem::path& devFolder);
 
 // What a look at one disk found: a radio, or why it cannot be used as one.
 struct DiskVerdict {
@@ -79,10 +85,14 @@ std::string DescribeVerdict(const DiskVerdict& verdict);
 // Why opening the disk at path failed with the errno error.
 DiskVerdict OpenFailure(const std::string& path, int error);
 
-// Where the disk at path, or a partition of it, is mounted as mountTable (normally
-// /proc/self/mounts) lists it; empty when it is not.
+// Where the disk at path, or a partition of it, is mounted: for the system's own mount table
+// as the system says (linux/, windows/), else as the stand-in table lists it
+// (MountPointInTable); empty when it is not.
 std::string FindMountPoint(const std::string& path, const std::filesystem::path& mountTable);
 
+// Where a table laid out as /proc/self/mounts has the disk at path, or a partition of it, mounted;
+// empty when it does not.
+std::string MountPointInTable(const std::string& path, const std::filesystem::path& mountTable);
 // Why no radio was found, for the user: a line for each disk looked at with its path and why it
 // was not used, or that no USB disk was found.
 std::string DescribeNoRadio(const std::vector<DiskVerdict>& verdicts);

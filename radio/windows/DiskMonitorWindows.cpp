@@ -1,14 +1,8 @@
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 // After windows.h, whose types these need.
 #include <cfgmgr32.h>
 #include <initguid.h>
-#include <ntddstor.h>
+#include <winioctl.h>
 
 #include <QMetaObject>
 #include <QObject>

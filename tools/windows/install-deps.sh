@@ -11,6 +11,7 @@ packages=(
     # Wine runs the tests. Only the 64-bit side: Debian's wine32 would need the i386 architecture.
     wine wine64
     nsis msitools         # the installers
+    icoutils librsvg2-bin # the executables' icon, rendered from the SVG
     # Qt for Windows from Debian's source: the host's moc, uic and rcc and Qt's CMake host files
     # (-qt-host-path), and dpkg-source to unpack the source package.
     cmake ninja-build qt6-base-dev qt6-base-dev-tools dpkg-dev xz-utils

@@ -2,13 +2,6 @@
 // so that the radio's replies are never hidden behind a cache, or an image file, unbuffered where
 // its volume allows 512-byte transfers. Plain Win32, as the rest of the protocol is plain C++.
 #include <malloc.h>
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 #include <winioctl.h>
 
@@ -125,47 +118,10 @@ std::optional<SectorDevice> SectorDevice::Open(const std::string& path, Access a
         std::unique_ptr<std::uint8_t, FreeBuffer>(static_cast<std::uint8_t*>(memory)));
 }
 
-SectorDevice::SectorDevice(std::intptr_t handle, bool regularFile,
-                           std::unique_ptr<std::uint8_t, FreeBuffer> buffer)
-    : handle_(handle), regularFile_(regularFile), buffer_(std::move(buffer)) {}
-
-SectorDevice::SectorDevice(SectorDevice&& other) noexcept
-    : handle_(std::exchange(other.handle_, kClosed)),
-      regularFile_(other.regularFile_),
-      error_(other.error_),
-      done_(other.done_),
-      writing_(other.writing_),
-      buffer_(std::move(other.buffer_)) {}
-
-SectorDevice& SectorDevice::operator=(SectorDevice&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = std::exchange(other.handle_, kClosed);
-        regularFile_ = other.regularFile_;
-        error_ = other.error_;
-        done_ = other.done_;
-        writing_ = other.writing_;
-        buffer_ = std::move(other.buffer_);
-    }
-    return *this;
-}
-
-SectorDevice::~SectorDevice() {
-    close();
-}
-
 void SectorDevice::close() {
     if (handle_ != kClosed) {
         ::CloseHandle(HandleOf(std::exchange(handle_, kClosed)));
     }
-}
-
-bool SectorDevice::read(std::uint64_t lba, Sector& sector) {
-    if (!transfer(lba, false)) {
-        return false;
-    }
-    std::memcpy(sector.data(), buffer_.get(), kSectorSize);
-    return true;
 }
 
 bool SectorDevice::write(std::uint64_t lba, const Sector& sector) {
@@ -208,13 +164,6 @@ bool SectorDevice::transfer(std::uint64_t lba, bool writing) {
             return failed(writing, static_cast<int>(error), 0);
         }
     }
-}
-
-bool SectorDevice::failed(bool writing, int error, std::int64_t done) {
-    writing_ = writing;
-    error_ = error;
-    done_ = done;
-    return false;
 }
 
 std::string SectorDevice::failure() const {
