@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "radio/protocol/SectorDevice.h"
+#include "radio/protocol/windows/WideText.h"
 
 namespace tarnwick {
 namespace {
@@ -19,15 +20,6 @@ constexpr std::size_t kBufferAlignment = 4096;
 
 HANDLE HandleOf(std::intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
-}
-
-std::wstring Wide(const std::string& utf8) {
-    const int length =
-        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                          length);
-    return wide;
 }
 
 // A disk or volume is named \\.\…; anything else is a file.
