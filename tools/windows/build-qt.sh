@@ -121,12 +121,12 @@ options=(
     # Widgets Tarnwick does not use. Kept: dialogs, labels, line edits, buttons, check and radio
     # boxes, group boxes, menus, table views, scroll areas, the message box (its details need
     # textedit), the file dialog with what it needs (combobox, treeview, splitter, toolbutton),
-    # and the tool bar and the menu bar, whose headers Widgets' precompiled header includes
-    # whatever is configured.
+    # and the tool bar (with the main window it needs) and the menu bar, whose headers Widgets'
+    # precompiled header includes whatever is configured.
     -no-feature-style-stylesheet -no-feature-graphicsview -no-feature-graphicseffect
     -no-feature-mdiarea -no-feature-calendarwidget -no-feature-datetimeedit
-    -no-feature-mainwindow -no-feature-dockwidget -no-feature-statusbar -no-feature-wizard
-    -no-feature-undoview -no-feature-columnview
+    -no-feature-dockwidget -no-feature-statusbar -no-feature-wizard -no-feature-undoview
+    -no-feature-columnview
     -no-feature-fontdialog -no-feature-colordialog -no-feature-inputdialog
     -no-feature-errormessage -no-feature-progressdialog -no-feature-lcdnumber -no-feature-dial
     -no-feature-splashscreen -no-feature-commandlinkbutton -no-feature-keysequenceedit
