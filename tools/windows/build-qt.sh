@@ -122,20 +122,21 @@ options=(
     # boxes, group boxes, menus, table views, scroll areas, the message box (its details need
     # textedit), the file dialog with what it needs (combobox, treeview, splitter, toolbutton),
     # the tool bar (with the main window it needs) and the menu bar, whose headers Widgets'
-    # precompiled header includes whatever is configured, and the spin box and the input dialog,
-    # which the windowsvista style draws.
+    # precompiled header includes whatever is configured, and what the windowsvista style draws
+    # (spin box, input dialog, tab bar and widget, dock widget, progress bar, rubber band, command
+    # link button).
     -no-feature-style-stylesheet -no-feature-graphicsview -no-feature-graphicseffect
     -no-feature-mdiarea -no-feature-calendarwidget -no-feature-datetimeedit
-    -no-feature-dockwidget -no-feature-statusbar -no-feature-wizard -no-feature-undoview
+    -no-feature-statusbar -no-feature-wizard -no-feature-undoview
     -no-feature-columnview
     -no-feature-fontdialog -no-feature-colordialog
     -no-feature-errormessage -no-feature-progressdialog -no-feature-lcdnumber -no-feature-dial
-    -no-feature-splashscreen -no-feature-commandlinkbutton -no-feature-keysequenceedit
-    -no-feature-syntaxhighlighter -no-feature-textbrowser -no-feature-tabwidget
-    -no-feature-tabbar -no-feature-toolbox -no-feature-datawidgetmapper -no-feature-treewidget
+    -no-feature-splashscreen -no-feature-keysequenceedit
+    -no-feature-syntaxhighlighter -no-feature-textbrowser
+    -no-feature-toolbox -no-feature-datawidgetmapper -no-feature-treewidget
     -no-feature-listwidget -no-feature-fontcombobox -no-feature-scroller -no-feature-effects
-    -no-feature-sizegrip -no-feature-rubberband -no-feature-whatsthis -no-feature-statustip
-    -no-feature-progressbar -no-feature-formlayout
+    -no-feature-sizegrip -no-feature-whatsthis -no-feature-statustip
+    -no-feature-formlayout
     -no-feature-identityproxymodel -no-feature-transposeproxymodel
     -no-feature-concatenatetablesproxymodel
     # The MIME database built into QtCore: on Windows only MIME-type filters would read it.
