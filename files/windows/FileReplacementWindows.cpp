@@ -88,8 +88,9 @@ FileError MakeRoom(FileCalls& calls, HANDLE file, const std::wstring& folder, st
         return FileError::None;
     }
     const DWORD error = ::GetLastError();
+    // Not every file system, nor every stand-in for Windows, can reserve room.
     if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED &&
-        error != ERROR_INVALID_FUNCTION) {
+        error != ERROR_INVALID_FUNCTION && error != ERROR_CALL_NOT_IMPLEMENTED) {
         return FileFailureFromWin32(error);
     }
     ULARGE_INTEGER free{};
