@@ -1,11 +1,6 @@
-// The radio read as the dialog runs it, with a scripted link and ticks delivered by hand; and,
-// with the real link over a made-up sysfs tree and image files, why no radio was found.
-#include <sys/stat.h>
-#include <unistd.h>
-
+// The radio read as the dialog runs it, with a scripted link and ticks delivered by hand.
 #include <QAbstractButton>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,11 +9,7 @@
 #include "radio/protocol/CommandTable.h"
 #include "radio/protocol/FramePacker.h"
 #include "radio/protocol/IdentityReply.h"
-#include "support/EmulatorProcess.h"
-#include "support/FakeDisks.h"
 #include "support/IdentityFrames.h"
-#include "support/LinkImage.h"
-#include "support/LogCapture.h"
 #include "support/RecordBytes.h"
 
 using namespace tarnwick;
@@ -30,33 +21,6 @@ std::vector<std::uint8_t> IdentityReplyFrame(std::string_view model, std::string
     return test::IdentityReplyFrame(IdentityReplyCode(kFirstReadStep), BytesOf(model),
                                     BytesOf(serial));
 }
-
-// Runs the rest of a scope as another user than root, who may open any file: the files' own
-// permissions count then. Nothing changes for a user who is not root.
-class AsOrdinaryUser {
-public:
-    AsOrdinaryUser() : root_(::geteuid() == 0) {
-        constexpr uid_t kNobody = 65534;
-        dropped_ = root_ && ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
-    }
-    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
-    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
-    ~AsOrdinaryUser() {
-        if (root_) {
-            QVERIFY(::seteuid(0) == 0);
-            QVERIFY(::setegid(0) == 0);
-        }
-    }
-    // False where root could not become another user (a container without other users).
-    bool ok() const { return !root_ || dropped_; }
-
-private:
-    bool root_;
-    bool dropped_ = false;
-};
-
-const QString kNoRadio = QStringLiteral(
-    "No radio was found on the programming cable. Connect the radio, switch it on and try again.");
 
 }  // namespace
 
@@ -71,26 +35,7 @@ private Q_SLOTS:
     void slowOpenLeavesTheDialogResponsive();
     void readStaysOffWhileTheLinkOpensAndAfterwardsFollowsTheInputMethod();
     void readPressedAgainDuringAReadStartsAfresh();
-    void noRadioSaysWhyForEachDisk();
-    void noRadioForLackOfPermissionNamesTheUdevRule();
-    void aRadioPulledOutMidReadIsToldInTheWindow();
-
-private:
-    // Presses Read with the real link over disks: the message that no radio was found, as it
-    // always was, with details as its details and in the radio log.
-    static void expectNoRadio(const FakeDisks& disks, const QString& details);
 };
-
-void RadioReadDialogTest::expectNoRadio(const FakeDisks& disks, const QString& details) {
-    DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
-    const LogCapture log("tarnwick.radio");
-    QVERIFY(f.read());
-    QVERIFY(!f.dialog->isReading());
-    QCOMPARE(f.prompts.shown.size(), 1);
-    QCOMPARE(f.prompts.shown[0].text, kNoRadio);
-    QCOMPARE(f.prompts.shown[0].details, details);
-    QCOMPARE(log.lines(), QStringList{"no radio was found:\n" + details});
-}
 
 void RadioReadDialogTest::readAppendsTheRadiosSerial() {
     DialogFixture f;
@@ -235,58 +180,6 @@ void RadioReadDialogTest::readPressedAgainDuringAReadStartsAfresh() {
     QCOMPARE(f.prompts.shown.size(), 1);
     QVERIFY(!f.dialog->isReading());
     QVERIFY(f.control(IDC_READ)->isEnabled());
-}
-
-// Each disk looked at, in name order, with why it was not used; the same reasons in the radio log.
-void RadioReadDialogTest::noRadioSaysWhyForEachDisk() {
-    FakeDisks none;
-    expectNoRadio(none, "No USB disk was found.");
-
-    FakeDisks disks;
-    disks.addDisk("sda", false, Bytes(kImageSectors * kSectorSize));  // a USB hard disk
-    disks.addDisk("sdb", true, Bytes(kImageSectors * kSectorSize));
-    disks.addDisk("sdc", true, RadioImage());
-    disks.mount(disks.device("sdc1"), "/media/ann/RADIO");
-    disks.addDisk("sdd", true, {});
-    expectNoRadio(disks, disks.device("sda") + ": no radio descriptor: it is not a radio.\n" +
-                             disks.device("sdb") + ": no radio descriptor: it is not a radio.\n" +
-                             disks.device("sdc") +
-                             ": mounted on /media/ann/RADIO: unmount it, and keep automounters "
-                             "away from the radio.\n" +
-                             disks.device("sdd") +
-                             ": cannot be opened: No such file or directory.");
-}
-
-void RadioReadDialogTest::noRadioForLackOfPermissionNamesTheUdevRule() {
-    FakeDisks disks;
-    disks.addDisk("sdb", true, RadioImage());
-    QVERIFY(QFile::setPermissions(disks.device("sdb"), {}));
-    const AsOrdinaryUser user;
-    if (!user.ok()) QSKIP("root cannot act as another user here, and root is never refused");
-    expectNoRadio(disks, disks.device("sdb") +
-                             ": permission denied. The udev rule 70-tarnwick-radio.rules gives a "
-                             "radio to the person at the computer (uaccess) and to the group "
-                             "plugdev: install it, then plug the radio in again.");
-}
-
-// The radio goes away while it is read: the window says so, as reading all of them would.
-void RadioReadDialogTest::aRadioPulledOutMidReadIsToldInTheWindow() {
-    FakeDisks disks;
-    EmulatorProcess radio(QStringLiteral(RADIO_EMULATOR_BIN));
-    QVERIFY(radio.start({"--image", disks.device("sdb"), "--create", "--silent"}));
-    disks.addDisk("sdb", true, {});
-    DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
-    f.control<QAbstractButton>(IDC_READ_METHOD)->click();
-    f.dialog->onRead();
-    const std::string sdb = disks.device("sdb").toStdString();
-    QVERIFY(QTest::qWaitFor([&] { return ReadSector(sdb, kCommandLba) != Sector{}; }));
-    disks.removeDisk("sdb");
-    // A silent radio left in place would take two seconds; room for a slow machine.
-    QVERIFY(QTest::qWaitFor([&] { return f.control(IDC_READ)->isEnabled(); }, 10'000));
-    QVERIFY(!f.dialog->isReading());
-    QCOMPARE(f.prompts.takeTexts(), QStringList{"The serial number was not read from the radio.\n" +
-                                                disks.device("sdb") + ": disconnected"});
-    QVERIFY(f.serials().isEmpty());
 }
 
 QTEST_MAIN(RadioReadDialogTest)

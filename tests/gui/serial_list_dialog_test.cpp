@@ -1,9 +1,5 @@
 // Serial lists in the dialog: Import and Export from the context menu and their shortcuts, a
 // dropped list, a pasted one, and the round trip from Generate through a list back to Generate.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QAction>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -20,6 +16,7 @@
 #include "requestfile/RequestFile.h"
 #include "support/FileBytes.h"
 #include "support/RecordBytes.h"
+#include "support/SpecialFiles.h"
 
 using namespace tarnwick;
 using namespace tarnwick::test;
@@ -167,30 +164,37 @@ void SerialListDialogTest::droppedListIsImportedAndDroppedRequestOpened() {
 // unread, chosen or dropped, as a folder is. The pipe's writer delivers a serial a moment later,
 // so that a window that waited for it would go on and add it.
 void SerialListDialogTest::onlyAnOrdinaryFileIsImported() {
-    const QByteArray fifo = QFile::encodeName(path("pipe.csv"));
-    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
-    const int writer = ::open(fifo.constData(), O_RDWR | O_CLOEXEC);
-    QVERIFY(writer >= 0);
-    std::thread lateWriter([writer] {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const char line[] = "LATE\n";
-        [[maybe_unused]] const ssize_t written = ::write(writer, line, sizeof line - 1);
-        ::close(writer);
-    });
-    QVERIFY(QFile::link("/dev/null", path("device.csv")));
     QVERIFY(QDir(dir_.path()).mkdir("folder.csv"));
+    const QString nullDevice = QString::fromStdString(test::NullDevice());
     const QString notAFile = QStringLiteral(
         " is not an ordinary file but a device, a pipe or a socket. Choose an ordinary file.");
+    QStringList chosen = {path("folder.csv"), nullDevice};
+    QStringList said = {path("folder.csv") + " is a folder. Choose a file.", nullDevice + notAFile};
+    QFile writer(path("pipe.csv"));
+    std::thread lateWriter;
+    if (test::HasFifos()) {
+        QVERIFY(test::MakeFifo(QFile::encodeName(path("pipe.csv")).toStdString()));
+        // Open for reading too, so that opening it does not wait for a reader.
+        QVERIFY(writer.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+        lateWriter = std::thread([&writer] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            writer.write("LATE\n");
+            writer.close();
+        });
+        QVERIFY(QFile::link(nullDevice, path("device.csv")));
+        chosen << path("pipe.csv") << path("device.csv");
+        said << path("pipe.csv") + notAFile << path("device.csv") + notAFile;
+    }
     DialogFixture f;
 
-    f.prompts.openAnswers = {path("pipe.csv"), path("device.csv"), path("folder.csv")};
-    for (int n = 0; n < 3; ++n) f.dialog->chooseListToImport();
-    QVERIFY(Drop(f, path("pipe.csv")));
-    lateWriter.join();
-    QCOMPARE(f.prompts.takeTexts(),
-             (QStringList{path("pipe.csv") + notAFile, path("device.csv") + notAFile,
-                          path("folder.csv") + " is a folder. Choose a file.",
-                          path("pipe.csv") + notAFile}));
+    f.prompts.openAnswers = chosen;
+    for (qsizetype n = 0; n < chosen.size(); ++n) f.dialog->chooseListToImport();
+    if (test::HasFifos()) {
+        QVERIFY(Drop(f, path("pipe.csv")));
+        said << path("pipe.csv") + notAFile;
+    }
+    if (lateWriter.joinable()) lateWriter.join();
+    QCOMPARE(f.prompts.takeTexts(), said);
     QCOMPARE(f.serials(), QStringList{});
 }
 

@@ -1,6 +1,5 @@
 // Language texts and the choice of language: the INI lookup and setting.ini.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +9,7 @@
 
 #include "app/core/IniLookup.h"
 #include "app/core/LanguageChoice.h"
+#include "support/SpecialFiles.h"
 
 using namespace tarnwick;
 
@@ -138,14 +138,17 @@ TEST_F(LanguageLookupTest, NonRegularFilesCountAsMissing) {
         const char* name;
         std::function<bool(const QString& path)> make;
         bool read;
+        bool fifo = false;
     };
     const Case cases[] = {
-        {"fifo", [](const QString& p) { return ::mkfifo(QFile::encodeName(p), 0600) == 0; }, false},
+        {"fifo", [](const QString& p) { return test::MakeFifo(QFile::encodeName(p).toStdString()); },
+         false, true},
         {"folder", [](const QString& p) { return QDir().mkdir(p); }, false},
         {"link to a regular file",
          [&](const QString& p) { return QFile::link(regularSettings, p); }, true},
     };
     for (const Case& c : cases) {
+        if (c.fifo && !test::HasFifos()) continue;
         QTemporaryDir folder;
         const QString settings = folder.filePath("setting.ini");
         ASSERT_TRUE(c.make(settings)) << c.name;

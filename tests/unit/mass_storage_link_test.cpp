@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include "radio/MassStorageLink.h"
 #include "support/LinkImage.h"
 #include "support/LogCapture.h"
+#include "support/SpecialFiles.h"
 #include "support/WaitUntil.h"
 
 namespace tarnwick {
@@ -105,9 +104,12 @@ TEST_F(MassStorageLinkTest, RefusesDisksWithoutDescriptorAndLeavesThemUntouched)
 }
 
 TEST_F(MassStorageLinkTest, RefusesPathsThatAreNoDiskWithoutBlocking) {
-    const std::string fifo = path("fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& device : {fifo, path(""), path("absent"), std::string("/dev/null")}) {
+    std::vector<std::string> devices = {path(""), path("absent"), test::NullDevice()};
+    if (const std::string fifo = path("fifo"); test::HasFifos()) {
+        ASSERT_TRUE(test::MakeFifo(fifo));
+        devices.push_back(fifo);
+    }
+    for (const std::string& device : devices) {
         SCOPED_TRACE(device);
         MassStorageLink link(device);
         EXPECT_EQ(open(link), RadioLink::kNoLink);
@@ -206,26 +208,17 @@ TEST_F(MassStorageLinkTest, ReadsWithoutAReplyOrAValidHandleLeaveZeroesUpToLengt
     }
 }
 
-// True while a file descriptor of this process is open on path.
-bool HeldOpen(const std::string& path) {
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        if (std::filesystem::read_symlink(fd.path(), error) == path) return true;
-    }
-    return false;
-}
-
 TEST_F(MassStorageLinkTest, ClosedHandleLetsGoOfTheDiskAndIsRefusedAfterwards) {
     MassStorageLink link(radio(0));
     const std::int32_t handle = open(link);
     ASSERT_NE(handle, RadioLink::kNoLink);
     ASSERT_EQ(link.WriteMassStorage(handle, kQuery.data(), 9), 9);
-    ASSERT_TRUE(HeldOpen(image_));
+    ASSERT_TRUE(test::HeldOpen(image_));
 
     link.Close_MassStorage_Dev(handle + 1);  // not this link's: ignored
     EXPECT_EQ(link.WriteMassStorage(handle, kQuery.data(), 9), 9);
     link.Close_MassStorage_Dev(handle);
-    EXPECT_TRUE(WaitUntil([&] { return !HeldOpen(image_); })) << "the disk is still open";
+    EXPECT_TRUE(WaitUntil([&] { return !test::HeldOpen(image_); })) << "the disk is still open";
     EXPECT_EQ(link.WriteMassStorage(handle, kQuery.data(), 9), 0);
     EXPECT_TRUE(staysQuiet(link, handle));
     // The radio opens again.
@@ -270,8 +263,9 @@ TEST_F(MassStorageLinkTest, ADiskThatFailsEndsInNoReplyAndNoHang) {
     }
 
     // Now the path names a fifo: opening it again must neither block nor succeed.
+    if (!test::HasFifos()) return;
     std::filesystem::remove(image_);
-    ASSERT_EQ(::mkfifo(image_.c_str(), 0600), 0);
+    ASSERT_TRUE(test::MakeFifo(image_));
     EXPECT_EQ(open(link), RadioLink::kNoLink);
     EXPECT_TRUE(staysQuiet(link, handle));
 }

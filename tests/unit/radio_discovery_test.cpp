@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QTemporaryDir>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "radio/protocol/RadioDiscovery.h"
 #include "support/FakeDisks.h"
 #include "support/LinkImage.h"
+#include "support/SpecialFiles.h"
 
 namespace tarnwick {
 namespace {
@@ -106,19 +106,22 @@ TEST_F(RadioDiscoveryTest, FindsRadiosOnFixedAndRemovableDisksAlike) {
 }
 
 TEST_F(RadioDiscoveryTest, RecognisesARadioByItsDescriptorOnly) {
-    const std::string radio = root() / "radio.img";
+    const std::string radio = (root() / "radio.img").string();
     test::WriteBytes(radio, test::RadioImage());
     EXPECT_EQ(CheckRadioDescriptor(radio).reason, DiskVerdict::Reason::Radio);
 
-    const std::string blank = root() / "blank.img";
+    const std::string blank = (root() / "blank.img").string();
     test::WriteBytes(blank, test::Bytes(test::kImageSectors * kSectorSize));
-    const std::string shortImage = root() / "short.img";
+    const std::string shortImage = (root() / "short.img").string();
     test::WriteBytes(shortImage, test::Bytes(kDescriptorLba * kSectorSize));
-    const std::string fifo = root() / "fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<std::string> refused = {blank, shortImage, root().string(),
+                                        (root() / "absent").string()};
     // A fifo must be refused, not waited on.
-    for (const std::string& path :
-         {blank, shortImage, fifo, root().string(), (root() / "absent").string()}) {
+    if (const std::string fifo = (root() / "fifo").string(); test::HasFifos()) {
+        ASSERT_TRUE(test::MakeFifo(fifo));
+        refused.push_back(fifo);
+    }
+    for (const std::string& path : refused) {
         SCOPED_TRACE(path);
         EXPECT_NE(CheckRadioDescriptor(path).reason, DiskVerdict::Reason::Radio);
     }

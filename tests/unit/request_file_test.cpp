@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +10,6 @@
 #include <vector>
 
 #include "files/FileError.h"
-#include "files/FileSizeSignal.h"
 #include "request/FeatureSelection.h"
 #include "request/RequestTable.h"
 #include "request/SerialRecord.h"
@@ -21,6 +17,7 @@
 #include "requestfile/RequestFileIo.h"
 #include "support/FileBytes.h"
 #include "support/RecordBytes.h"
+#include "support/SpecialFiles.h"
 
 namespace tarnwick {
 using tarnwick::test::Bytes;
@@ -125,10 +122,13 @@ TEST(RequestFileTest, AcceptsOnlyRequestFilesAndNamesTheRefusalHoweverChecked) {
 TEST(RequestFileTest, RefusesWhatIsNotARegularFileWithoutReadingIt) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString fifo = dir.filePath("pipe.sac");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.sac"));
-    for (const QString& path : {fifo, dir.filePath("folder.sac")}) {
+    QStringList paths = {dir.filePath("folder.sac")};
+    if (const QString fifo = dir.filePath("pipe.sac"); test::HasFifos()) {
+        ASSERT_TRUE(test::MakeFifo(QFile::encodeName(fifo).toStdString()));
+        paths.append(fifo);
+    }
+    for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
         const RequestFileRead read = ReadRequestFile(path);
         EXPECT_EQ(read.outcome, Outcome::Rejected);
@@ -253,50 +253,6 @@ TEST(RequestFileTest, ReportsTheCauseOfFailedOpensAndWrites) {
     EXPECT_EQ(ReadRequestFile(plainFile + "/Licence.sac").error, FileError::BadPath);
     // A folder that is gone is a wrong path, not a missing file.
     EXPECT_EQ(WriteRequestFile(dir.filePath("missing/Licence.sac"), request), FileError::BadPath);
-}
-
-// The exit code of a child that saves a request under a file-size limit smaller than a request.
-int SaveUnderFileSizeLimit(const QString& path) {
-    constexpr rlim_t kLimit = 16000;
-    const rlimit limit{kLimit, kLimit};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-        return 100;  // no FileError value
-    }
-    IgnoreFileSizeSignal();
-    return static_cast<int>(WriteRequestFile(path, BuildRequestFile(RequestTable{})));
-}
-
-// Without the signal ignored, the kernel ends the program with SIGXFSZ part-way through the save.
-TEST(RequestFileDeathTest, SaveOverTheFileSizeLimitReportsTheLimit) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath("Licence.sac");
-    EXPECT_EXIT(std::_Exit(SaveUnderFileSizeLimit(path)),
-                testing::ExitedWithCode(static_cast<int>(FileError::SizeLimit)), "");
-}
-
-TEST(RequestFileTest, ReportsAccessDeniedWithoutPermission) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind root";
-    }
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString locked = dir.filePath("locked");
-    ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
-    const QString earlierPath = locked + "/Licence.sac";
-    const Bytes earlier(500, 0x3C);
-    WriteBytes(earlierPath, earlier);
-    ASSERT_EQ(::chmod(QFile::encodeName(earlierPath).constData(), 0200), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0500), 0);
-
-    EXPECT_EQ(ReadRequestFile(earlierPath).error, FileError::AccessDenied);
-    EXPECT_EQ(WriteRequestFile(locked + "/New.sac", BuildRequestFile(RequestTable{})),
-              FileError::AccessDenied);
-    EXPECT_EQ(Entries(locked), QStringList{"Licence.sac"});
-
-    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0700), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(earlierPath).constData(), 0600), 0);
-    EXPECT_EQ(ReadBytes(earlierPath), earlier);
 }
 
 TEST(RequestFileTest, ErrorTextsNameTheFile) {

@@ -109,7 +109,7 @@ QTableWidget* RadioList(const RadioWatchWindow& window) {
 
 }  // namespace
 
-class RadioBatchDialogTest : public QObject {
+class RadioBatchDialogLinuxTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void readAllReadsEveryRadioAtOnceAndSumsUp();
@@ -123,7 +123,7 @@ private Q_SLOTS:
     void aRadioBeingReadIsBusyForReadAll();
 };
 
-void RadioBatchDialogTest::readAllReadsEveryRadioAtOnceAndSumsUp() {
+void RadioBatchDialogLinuxTest::readAllReadsEveryRadioAtOnceAndSumsUp() {
     FakeDisks disks;
     std::vector<std::unique_ptr<EmulatorProcess>> radios = PlugInABoxOfRadios(disks);
     radios.push_back(PlugIn(disks, "sdg", {"--silent"}));
@@ -156,7 +156,7 @@ void RadioBatchDialogTest::readAllReadsEveryRadioAtOnceAndSumsUp() {
     QCOMPARE(ReadBytes(disks.device("sdf")), stick);
 }
 
-void RadioBatchDialogTest::withNoRadioReadAllSaysWhy() {
+void RadioBatchDialogLinuxTest::withNoRadioReadAllSaysWhy() {
     FakeDisks disks;
     disks.addDisk("sdf", true, Bytes(64 * 512));
     DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
@@ -168,7 +168,7 @@ void RadioBatchDialogTest::withNoRadioReadAllSaysWhy() {
              disks.device("sdf") + QStringLiteral(": no radio descriptor: it is not a radio."));
 }
 
-void RadioBatchDialogTest::watchingReadsEachRadioAsItIsPluggedIn() {
+void RadioBatchDialogLinuxTest::watchingReadsEachRadioAsItIsPluggedIn() {
     FakeDisks disks;
     std::unique_ptr<EmulatorProcess> there = PlugIn(disks, "sdb", {"--serial", "THERE"});
     DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
@@ -199,7 +199,7 @@ void RadioBatchDialogTest::watchingReadsEachRadioAsItIsPluggedIn() {
     QVERIFY(QTest::qWaitFor([&] { return f.dialog->radioWatchWindow() == nullptr; }));
 }
 
-void RadioBatchDialogTest::theWindowAndTheToolSayTheSameOfTheSameRadios() {
+void RadioBatchDialogLinuxTest::theWindowAndTheToolSayTheSameOfTheSameRadios() {
     FakeDisks disks;
     const std::vector<std::unique_ptr<EmulatorProcess>> radios = PlugInABoxOfRadios(disks);
     for (const auto& radio : radios) QVERIFY(radio);
@@ -229,7 +229,7 @@ void RadioBatchDialogTest::theWindowAndTheToolSayTheSameOfTheSameRadios() {
     QCOMPARE(toolLines, NotAddedLines(summary));
 }
 
-void RadioBatchDialogTest::aRadiosEndKeepsItsReasonInEveryWindow() {
+void RadioBatchDialogLinuxTest::aRadiosEndKeepsItsReasonInEveryWindow() {
     FakeDisks disks;
     std::unique_ptr<EmulatorProcess> plain = PlugIn(disks, "sdc", {"--serial", "SN-C"});
     QVERIFY(plain);
@@ -254,7 +254,7 @@ void RadioBatchDialogTest::aRadiosEndKeepsItsReasonInEveryWindow() {
              qPrintable(f.prompts.shown[0].text));
 }
 
-void RadioBatchDialogTest::theWatchGivesTheTickedFeaturesToEachRadioItAdds() {
+void RadioBatchDialogLinuxTest::theWatchGivesTheTickedFeaturesToEachRadioItAdds() {
     FakeDisks disks;
     DialogFixture f(DialogFixture::EnglishLanguageFile(), RadioSources{.places = disks.places()});
     // A serial in the list already, with Roaming asked for.
@@ -304,7 +304,7 @@ void RadioBatchDialogTest::theWatchGivesTheTickedFeaturesToEachRadioItAdds() {
     QCOMPARE(SlotsOf(f, "NEW-2"), std::optional(kNoFeatures));
 }
 
-void RadioBatchDialogTest::readAllGivesTheWatchWindowsFeaturesAndRows() {
+void RadioBatchDialogLinuxTest::readAllGivesTheWatchWindowsFeaturesAndRows() {
     FakeDisks disks;
     std::unique_ptr<EmulatorProcess> first = PlugIn(disks, "sdb", {"--serial", "NEW-1"});
     std::unique_ptr<EmulatorProcess> second = PlugIn(disks, "sdc", {"--serial", "NEW-2"});
@@ -351,7 +351,7 @@ struct HangingRadio {
     std::atomic<bool> linkEnded = false;
 };
 
-void RadioBatchDialogTest::theWindowNeverWaitsOnADisk() {
+void RadioBatchDialogLinuxTest::theWindowNeverWaitsOnADisk() {
     FakeDisks disks;
     disks.addDisk("sdb", true, RadioImage());
     // The mount table is a fifo: the look at the radio's disk, which asks whether it is mounted,
@@ -404,7 +404,7 @@ void RadioBatchDialogTest::theWindowNeverWaitsOnADisk() {
 
 // One disk, one reader: while Read reads a radio, reading all of them finds it busy, which sends
 // no one to mend permissions.
-void RadioBatchDialogTest::aRadioBeingReadIsBusyForReadAll() {
+void RadioBatchDialogLinuxTest::aRadioBeingReadIsBusyForReadAll() {
     FakeDisks disks;
     const std::unique_ptr<EmulatorProcess> radio = PlugIn(disks, "sdb", {"--silent"});
     QVERIFY(radio);
@@ -423,5 +423,5 @@ void RadioBatchDialogTest::aRadioBeingReadIsBusyForReadAll() {
     QVERIFY(f.prompts.shown.isEmpty());
 }
 
-QTEST_MAIN(RadioBatchDialogTest)
-#include "radio_batch_dialog_test.moc"
+QTEST_MAIN(RadioBatchDialogLinuxTest)
+#include "radio_batch_dialog_linux_test.moc"
