@@ -28,6 +28,9 @@ void RequestListView::showRequests(QAbstractItemModel* model) {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The style's least width for a header with text (wider with Windows' fonts) would widen the
+    // number column.
+    horizontalHeader()->setMinimumSectionSize(kNumberColumnWidth);
     setColumnWidth(RequestListModel::NumberColumn, kNumberColumnWidth);
     setColumnWidth(RequestListModel::SerialColumn, kSerialColumnWidth);
 }

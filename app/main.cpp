@@ -1,4 +1,5 @@
 #include <QByteArrayList>
+#include <clocale>
 #include <cstdio>
 
 #include "app/CTarnwickApp.h"
@@ -6,6 +7,9 @@
 #include "files/FileSizeSignal.h"
 
 int main(int argc, char* argv[]) {
+    // Serials are stored in the user's encoding: on Windows the ANSI code page, which the C
+    // runtime takes up only when asked (Qt asks on Linux alone).
+    std::setlocale(LC_CTYPE, "");
     QByteArrayList arguments;
     for (int i = 0; i < argc; ++i) arguments << QByteArray(argv[i]);
     const tarnwick::CommandLine commandLine = tarnwick::ParseCommandLine(arguments);

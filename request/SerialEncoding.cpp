@@ -1,34 +1,12 @@
 #include "request/SerialEncoding.h"
 
 #include <algorithm>
-#include <climits>
-#include <cwchar>
 #include <optional>
+#include <string>
+
+#include "request/LocaleEncoding.h"
 
 namespace tarnwick {
-namespace {
-
-// Appends the multibyte form of one character; the end of the text is the character 0, whose
-// form is the shift reset the encoding may need followed by a terminator that is not appended.
-std::optional<SerialEncodingError> AppendEncoded(SerialBytes& out, wchar_t character,
-                                                 std::mbstate_t& state) {
-    char encoded[MB_LEN_MAX];
-    std::size_t length = std::wcrtomb(encoded, character, &state);
-    if (length == static_cast<std::size_t>(-1)) {
-        return SerialEncodingError::NotRepresentable;
-    }
-    if (character == L'\0') {
-        --length;
-    }
-    for (std::size_t i = 0; i < length; ++i) {
-        if (!out.push(static_cast<std::uint8_t>(encoded[i]))) {
-            return SerialEncodingError::TooLong;
-        }
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 bool SerialBytes::push(std::uint8_t byte) {
     if (size_ == bytes_.size()) {
@@ -39,52 +17,32 @@ bool SerialBytes::push(std::uint8_t byte) {
 }
 
 std::variant<SerialBytes, SerialEncodingError> EncodeSerial(QStringView text) {
-    SerialBytes out;
-    std::mbstate_t state{};
     for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t code = text[i].unicode();
-        if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
         // Zero fills the rest of the serial field, so it cannot be part of a serial. A lone
         // surrogate is no character at all.
-        if (code == 0 || QChar::isSurrogate(code)) {
+        if (text[i].isNull()) return SerialEncodingError::NotRepresentable;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (text[i].isSurrogate()) {
             return SerialEncodingError::NotRepresentable;
         }
-        if (const auto error = AppendEncoded(out, static_cast<wchar_t>(code), state)) {
-            return *error;
-        }
     }
-    if (const auto error = AppendEncoded(out, L'\0', state)) {
-        return *error;
+    const std::optional<std::string> encoded = ToLocaleBytes(text);
+    if (!encoded) return SerialEncodingError::NotRepresentable;
+    SerialBytes out;
+    for (const char byte : *encoded) {
+        if (!out.push(static_cast<std::uint8_t>(byte))) return SerialEncodingError::TooLong;
     }
     return out;
 }
 
 std::optional<QString> DecodeSerial(std::span<const std::uint8_t> serial) {
-    QString text;
-    std::mbstate_t state{};
-    for (std::size_t i = 0; i < serial.size();) {
-        wchar_t character = 0;
-        const std::size_t length =
-            std::mbrtowc(&character, reinterpret_cast<const char*>(serial.data() + i),
-                         serial.size() - i, &state);
-        // 0: a zero byte; -1: an invalid sequence; -2: a sequence cut off at the end.
-        if (length == 0 || length == static_cast<std::size_t>(-1) ||
-            length == static_cast<std::size_t>(-2)) {
-            return std::nullopt;
-        }
-        const auto code = static_cast<char32_t>(character);
-        if (code > QChar::LastValidCodePoint || QChar::isSurrogate(code)) {
-            return std::nullopt;
-        }
-        text.append(QChar::fromUcs4(code));
-        i += length;
-    }
+    if (std::ranges::find(serial, 0) != serial.end()) return std::nullopt;
+    const std::optional<QString> text = FromLocaleBytes(serial);
+    if (!text) return std::nullopt;
     // Only a text that converts back to the same bytes will do: a decoder may take sequences
     // that its encoder writes otherwise.
-    const auto encoded = EncodeSerial(text);
+    const auto encoded = EncodeSerial(*text);
     const auto* bytes = std::get_if<SerialBytes>(&encoded);
     if (!bytes || !std::ranges::equal(bytes->bytes(), serial)) {
         return std::nullopt;

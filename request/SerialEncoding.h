@@ -35,8 +35,8 @@ enum class SerialEncodingError {
 // character set cannot store".
 QString SerialEncodingErrorText(SerialEncodingError error);
 
-// The typed serial in the multibyte encoding of the current LC_CTYPE locale. Empty text gives no
-// bytes.
+// The typed serial in the multibyte encoding of the current LC_CTYPE locale (LocaleEncoding.h).
+// Empty text gives no bytes.
 std::variant<SerialBytes, SerialEncodingError> EncodeSerial(QStringView text);
 
 // The text that EncodeSerial turns into exactly serial, or none: bytes that are no text in the

@@ -6,10 +6,12 @@
 
 namespace tarnwick {
 
-// Folders searched for setting.ini and the language files, in order: the program's own folder (a
-// portable copy, or the build), the user's config folder ($XDG_CONFIG_HOME/tarnwick), the
-// administrator's ($XDG_CONFIG_DIRS, each with /tarnwick), then the data folder of the
-// installation the program runs from.
+// Folders searched for setting.ini and the language files, in order (linux/ and windows/ each hold
+// one implementation). On Linux: the program's own folder (a portable copy, or the build), the
+// user's config folder ($XDG_CONFIG_HOME/tarnwick), the administrator's ($XDG_CONFIG_DIRS, each
+// with /tarnwick), then the data folder of the installation the program runs from. On Windows:
+// the user's roaming application data folder (%APPDATA%\Tarnwick), the administrator's
+// (%ProgramData%\Tarnwick), then the program's own folder, whose files are the defaults.
 QStringList RuntimeFileFolders(
     const QString& programFolder = QCoreApplication::applicationDirPath());
 

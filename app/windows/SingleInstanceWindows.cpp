@@ -88,7 +88,8 @@ std::optional<QString> RequestedFile(const QByteArray& line) {
     const QString file = QString::fromUtf8(*path);
     if (!path->isEmpty() && (!QDir::isAbsolutePath(file) || file.toUtf8() != *path))
         return std::nullopt;
-    return file;
+    // Inside the program a path has Qt's separators, as Open gives it.
+    return QDir::fromNativeSeparators(file);
 }
 
 enum class Reply { Acknowledged, NoServer, Silent };

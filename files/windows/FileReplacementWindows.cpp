@@ -22,7 +22,8 @@ struct Target {
 
 // The path the open file has, links and junctions followed.
 bool FinalPath(HANDLE file, std::wstring& path) {
-    std::wstring buffer(MAX_PATH, L'\0');
+    // Room for the longest path at once: Wine answers a short buffer with 0, not the size needed.
+    std::wstring buffer(32768, L'\0');
     for (;;) {
         const DWORD length =
             ::GetFinalPathNameByHandleW(file, buffer.data(), static_cast<DWORD>(buffer.size()), 0);

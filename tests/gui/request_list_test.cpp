@@ -4,6 +4,7 @@
 
 #include "gui/support/DialogFixture.h"
 #include "request/FeatureSelection.h"
+#include "support/CtypeLocale.h"
 #include "support/RecordBytes.h"
 
 using namespace tarnwick;
@@ -79,16 +80,18 @@ void RequestListTest::addShowsTheSerialDecoded() {
 }
 
 void RequestListTest::serialLongerThanTheFieldIsRefused() {
-    // Each of these letters takes two bytes in the test's UTF-8 locale: 16 letters are 32 bytes.
+    // Each of these letters takes two bytes: 16 letters are 32 bytes.
+    const TwoByteCharacter twoBytes = TwoByteCharacterHere();
+    const CtypeLocale locale(twoBytes.locale);
     DialogFixture f;
-    f.add(QString(16, QChar(u'Ä')));
+    f.add(QString(16, QChar(twoBytes.character)));
     QCOMPARE(f.dialog->requestTable().count(), 0);
     QCOMPARE(f.prompts.shown.size(), 1);
     QVERIFY(f.prompts.shown[0].text.contains("16 bytes"));
     // Eight of them fit exactly and show one Latin-1 character per byte.
-    f.add(QString(8, QChar(u'Ä')));
+    f.add(QString(8, QChar(twoBytes.character)));
     QCOMPARE(f.dialog->requestTable().count(), 1);
-    QCOMPARE(f.serials().first(), QString::fromLatin1(QString(8, QChar(u'Ä')).toUtf8()));
+    QCOMPARE(f.serials().first(), QString::fromLatin1(QByteArray(twoBytes.bytes).repeated(8)));
 }
 
 void RequestListTest::inputMethodButtons() {

@@ -2,6 +2,8 @@
 
 // Image files standing in for a radio's disk, for the radio link tests.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -16,6 +18,10 @@ inline constexpr std::uint64_t kImageSectors = 64;
 
 inline Sector SectorOf(const Bytes& image, std::uint64_t lba) {
     Sector sector{};
+    if (image.size() < (lba + 1) * kSectorSize) {
+        ADD_FAILURE() << "the image ends before sector " << lba;
+        return sector;
+    }
     const auto begin = image.begin() + static_cast<std::ptrdiff_t>(lba * kSectorSize);
     std::copy(begin, begin + static_cast<std::ptrdiff_t>(kSectorSize), sector.begin());
     return sector;

@@ -13,6 +13,13 @@ bool HasFifos();
 // Makes a FIFO at path; false where there are none or it failed.
 bool MakeFifo(const std::string& path);
 
+// Makes path a symbolic link to target; false where the user may not make one (Windows without
+// developer mode) or it failed.
+bool MakeSymlink(const std::string& target, const std::string& path);
+
+// A whole disk's path as a user names it in the settings: /dev/sdb, \\.\PhysicalDrive2.
+std::string WholeDiskPath();
+
 // The character device that takes and gives nothing: /dev/null, NUL.
 std::string NullDevice();
 

@@ -145,13 +145,20 @@ TEST_F(LanguageLookupTest, NonRegularFilesCountAsMissing) {
          false, true},
         {"folder", [](const QString& p) { return QDir().mkdir(p); }, false},
         {"link to a regular file",
-         [&](const QString& p) { return QFile::link(regularSettings, p); }, true},
+         [&](const QString& p) {
+             return test::MakeSymlink(regularSettings.toStdString(), p.toStdString());
+         },
+         true},
     };
     for (const Case& c : cases) {
         if (c.fifo && !test::HasFifos()) continue;
         QTemporaryDir folder;
         const QString settings = folder.filePath("setting.ini");
-        ASSERT_TRUE(c.make(settings)) << c.name;
+        if (!c.make(settings)) {
+            // Only a link may be refused to an ordinary Windows user.
+            EXPECT_STREQ(c.name, "link to a regular file");
+            continue;
+        }
         const LanguageChoice choice = ChooseLanguage(settings, {dir_.path()});
         EXPECT_EQ(choice.languageFile, c.read ? dir_.filePath("english.lang") : "") << c.name;
         EXPECT_EQ(LookUpText("setup", "language", settings), c.read ? "english" : "") << c.name;
@@ -165,7 +172,7 @@ TEST_F(LanguageLookupTest, RelativePathsInSettingsAreTakenFromTheirFolder) {
         QString expected;
     };
     const Case cases[] = {
-        {"/dev/sdb", "/dev/sdb"},
+        {QString::fromStdString(test::WholeDiskPath()), QString::fromStdString(test::WholeDiskPath())},
         {"radio.img", dir_.filePath("radio.img")},
         {"../radio.img", dir_.filePath("../radio.img")},
         {"", ""},

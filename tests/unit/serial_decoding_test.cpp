@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <optional>
 #include <vector>
 
 #include "request/SerialEncoding.h"
+#include "support/CtypeLocale.h"
 
 namespace tarnwick {
 namespace {
@@ -12,7 +12,8 @@ namespace {
 // DecodeSerial is EncodeSerial's inverse: text where the bytes are text in the locale's encoding,
 // none otherwise.
 TEST(DecodeSerial, GivesTheTextThatEncodesToTheSameBytes) {
-    std::setlocale(LC_CTYPE, "C.UTF-8");
+    if (!test::Utf8Ctype()) GTEST_SKIP() << "no UTF-8 locale here; serial_encoding_windows_test";
+    const test::CtypeLocale locale(test::Utf8Ctype());
     const struct {
         std::vector<std::uint8_t> bytes;
         std::optional<QString> text;
@@ -37,7 +38,6 @@ TEST(DecodeSerial, GivesTheTextThatEncodesToTheSameBytes) {
             EXPECT_TRUE(std::ranges::equal(std::get<SerialBytes>(encoded).bytes(), c.bytes));
         }
     }
-    std::setlocale(LC_CTYPE, "C");
 }
 
 }  // namespace

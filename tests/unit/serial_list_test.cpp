@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <algorithm>
-#include <clocale>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "seriallist/ListExport.h"
 #include "seriallist/ListFormat.h"
 #include "seriallist/ListImport.h"
+#include "support/CtypeLocale.h"
 #include "support/RecordBytes.h"
 
 namespace tarnwick {
@@ -30,8 +30,14 @@ std::vector<std::uint8_t> SerialOf(const Request& request, int row) {
 // Serial numbers are converted as typed text is, in the locale's encoding.
 class SerialListTest : public ::testing::Test {
 protected:
-    SerialListTest() { std::setlocale(LC_CTYPE, "C.UTF-8"); }
-    ~SerialListTest() override { std::setlocale(LC_CTYPE, "C"); }
+    // The lists' texts hold characters of many scripts: UTF-8 holds them all.
+    void SetUp() override {
+        if (!test::Utf8Ctype()) GTEST_SKIP() << "no UTF-8 locale here";
+        locale_.emplace(test::Utf8Ctype());
+    }
+
+private:
+    std::optional<test::CtypeLocale> locale_;
 };
 
 TEST_F(SerialListTest, RefusedLinesNameTheirReason) {

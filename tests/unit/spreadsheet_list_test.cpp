@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <clocale>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +12,7 @@
 #include "request/Request.h"
 #include "seriallist/ListImport.h"
 #include "support/Bytes.h"
+#include "support/CtypeLocale.h"
 
 namespace tarnwick {
 namespace {
@@ -43,8 +44,14 @@ void ExpectRequest(const Request& request, const std::vector<Expected>& expected
 
 class SpreadsheetListTest : public ::testing::Test {
 protected:
-    SpreadsheetListTest() { std::setlocale(LC_CTYPE, "C.UTF-8"); }
-    ~SpreadsheetListTest() override { std::setlocale(LC_CTYPE, "C"); }
+    // The lists' texts hold characters of many scripts: UTF-8 holds them all.
+    void SetUp() override {
+        if (!test::Utf8Ctype()) GTEST_SKIP() << "no UTF-8 locale here";
+        locale_.emplace(test::Utf8Ctype());
+    }
+
+private:
+    std::optional<test::CtypeLocale> locale_;
 };
 
 constexpr FeatureSlots kNone = kNoFeatures;

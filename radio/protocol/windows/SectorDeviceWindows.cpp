@@ -61,7 +61,9 @@ HANDLE OpenHandle(const std::wstring& path, SectorDevice::Access access, DWORD f
             break;
         case SectorDevice::Access::ReadWriteExclusive:
             rights |= GENERIC_WRITE;
-            share = 0;
+            // As on Linux, only a disk is held exclusively: an image file stays open to the
+            // program that plays the radio on it.
+            if (path.starts_with(LR"(\\.\)")) share = 0;
             break;
     }
     return ::CreateFileW(path.c_str(), rights, share, nullptr, OPEN_EXISTING, flags, nullptr);

@@ -11,6 +11,12 @@ bool HasFifos() { return true; }
 
 bool MakeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
 
+bool MakeSymlink(const std::string& target, const std::string& path) {
+    return ::symlink(target.c_str(), path.c_str()) == 0;
+}
+
+std::string WholeDiskPath() { return "/dev/sdb"; }
+
 std::string NullDevice() { return "/dev/null"; }
 
 bool HeldOpen(const std::string& path) {

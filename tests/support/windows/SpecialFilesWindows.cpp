@@ -10,6 +10,11 @@ bool HasFifos() { return false; }
 
 bool MakeFifo(const std::string&) { return false; }
 
+// A link needs an administrator or developer mode on Windows, and MinGW's library makes none.
+bool MakeSymlink(const std::string&, const std::string&) { return false; }
+
+std::string WholeDiskPath() { return R"(\\.\PhysicalDrive2)"; }
+
 std::string NullDevice() { return "NUL"; }
 
 // An open that shares nothing is refused while any handle on the file is open; the tests' own

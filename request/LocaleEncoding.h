@@ -1,0 +1,22 @@
+#pragma once
+
+// The multibyte encoding of the current LC_CTYPE locale, in which serials are stored: the C
+// library's on Linux; on Windows the C runtime's code page, which setlocale(LC_CTYPE, "") makes
+// the user's ANSI code page (linux/ and windows/ each hold one implementation).
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace tarnwick {
+
+// The bytes of text, or none when a character has no form in the encoding. text holds no U+0000
+// and no lone surrogate.
+std::optional<std::string> ToLocaleBytes(QStringView text);
+
+// The text of bytes, or none when they are no text in the encoding. bytes hold no zero.
+std::optional<QString> FromLocaleBytes(std::span<const std::uint8_t> bytes);
+
+}  // namespace tarnwick
