@@ -13,8 +13,7 @@ std::optional<std::string> ToLocaleBytes(QStringView text) {
     // by a terminator that is not kept.
     const std::u32string characters = text.toString().toStdU32String() + U'\0';
     for (const char32_t character : characters) {
-        const std::size_t length =
-            std::wcrtomb(encoded, static_cast<wchar_t>(character), &state);
+        const std::size_t length = std::wcrtomb(encoded, static_cast<wchar_t>(character), &state);
         if (length == static_cast<std::size_t>(-1)) return std::nullopt;
         out.append(encoded, character == U'\0' ? length - 1 : length);
     }

@@ -9,7 +9,9 @@ namespace tarnwick {
 namespace {
 
 // The C runtime's LC_CTYPE code page; 0 in the "C" locale, which is taken as ASCII, as on Linux.
-unsigned CodePage() { return ___lc_codepage_func(); }
+unsigned CodePage() {
+    return ___lc_codepage_func();
+}
 
 }  // namespace
 
@@ -31,13 +33,13 @@ std::optional<std::string> ToLocaleBytes(QStringView text) {
     BOOL usedDefault = FALSE;
     DWORD flags = WC_NO_BEST_FIT_CHARS;
     BOOL* usedDefaultOut = &usedDefault;
-    int length =
-        ::WideCharToMultiByte(codePage, flags, wide, wideLength, nullptr, 0, nullptr, usedDefaultOut);
+    int length = ::WideCharToMultiByte(codePage, flags, wide, wideLength, nullptr, 0, nullptr,
+                                       usedDefaultOut);
     if (length == 0 && ::GetLastError() == ERROR_INVALID_FLAGS) {
         flags = WC_ERR_INVALID_CHARS;
         usedDefaultOut = nullptr;
-        length = ::WideCharToMultiByte(codePage, flags, wide, wideLength, nullptr, 0, nullptr,
-                                       nullptr);
+        length =
+            ::WideCharToMultiByte(codePage, flags, wide, wideLength, nullptr, 0, nullptr, nullptr);
     }
     if (length == 0 || usedDefault) return std::nullopt;
     std::string out(static_cast<std::size_t>(length), '\0');

@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <clocale>
 #include <string>
-
-#include <QString>
 
 namespace tarnwick::test {
 

@@ -141,8 +141,9 @@ TEST_F(LanguageLookupTest, NonRegularFilesCountAsMissing) {
         bool fifo = false;
     };
     const Case cases[] = {
-        {"fifo", [](const QString& p) { return test::MakeFifo(QFile::encodeName(p).toStdString()); },
-         false, true},
+        {"fifo",
+         [](const QString& p) { return test::MakeFifo(QFile::encodeName(p).toStdString()); }, false,
+         true},
         {"folder", [](const QString& p) { return QDir().mkdir(p); }, false},
         {"link to a regular file",
          [&](const QString& p) {
@@ -172,7 +173,8 @@ TEST_F(LanguageLookupTest, RelativePathsInSettingsAreTakenFromTheirFolder) {
         QString expected;
     };
     const Case cases[] = {
-        {QString::fromStdString(test::WholeDiskPath()), QString::fromStdString(test::WholeDiskPath())},
+        {QString::fromStdString(test::WholeDiskPath()),
+         QString::fromStdString(test::WholeDiskPath())},
         {"radio.img", dir_.filePath("radio.img")},
         {"../radio.img", dir_.filePath("../radio.img")},
         {"", ""},

@@ -59,8 +59,7 @@ TEST(EncodeSerial, RefusesWhatTheSerialFieldCannotHold) {
         {"9 two-byte characters", nullptr, QString(9, QChar(0xE9)), SerialEncodingError::TooLong},
         {"non-ASCII in the C locale", "C", QString::fromUtf8("AB\u00e9"),
          SerialEncodingError::NotRepresentable},
-        {"lone surrogate", nullptr, QString(QChar(0xD834)),
-         SerialEncodingError::NotRepresentable},
+        {"lone surrogate", nullptr, QString(QChar(0xD834)), SerialEncodingError::NotRepresentable},
         {"zero character", "C", QString(QChar(0)) + "A", SerialEncodingError::NotRepresentable},
     };
     for (const auto& c : cases) {

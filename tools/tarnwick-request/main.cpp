@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <variant>
 
@@ -100,8 +101,9 @@ const char* NameNotKept(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     tarnwick::IgnoreFileSizeSignal();
-    // Sets the locale from the environment as the dialog does, so that serial numbers convert
-    // as they do when typed.
+    // Serial numbers convert as they do when typed in the window: in the user's encoding, on
+    // Windows the ANSI code page, which the C runtime takes up only when asked.
+    std::setlocale(LC_CTYPE, "");
     const QCoreApplication application(argc, argv);
     if (const char* name = NameNotKept(argc, argv)) {
         Print(stderr, QStringLiteral("tarnwick-request: %1\n")

@@ -7,17 +7,25 @@
 
 namespace tarnwick::test {
 
-bool HasFifos() { return true; }
+bool HasFifos() {
+    return true;
+}
 
-bool MakeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
+bool MakeFifo(const std::string& path) {
+    return ::mkfifo(path.c_str(), 0600) == 0;
+}
 
 bool MakeSymlink(const std::string& target, const std::string& path) {
     return ::symlink(target.c_str(), path.c_str()) == 0;
 }
 
-std::string WholeDiskPath() { return "/dev/sdb"; }
+std::string WholeDiskPath() {
+    return "/dev/sdb";
+}
 
-std::string NullDevice() { return "/dev/null"; }
+std::string NullDevice() {
+    return "/dev/null";
+}
 
 bool HeldOpen(const std::string& path) {
     for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
@@ -27,6 +35,8 @@ bool HeldOpen(const std::string& path) {
     return false;
 }
 
-bool IgnoresPermissions() { return ::geteuid() == 0; }
+bool IgnoresPermissions() {
+    return ::geteuid() == 0;
+}
 
 }  // namespace tarnwick::test

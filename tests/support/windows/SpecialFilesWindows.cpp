@@ -6,16 +6,26 @@
 
 namespace tarnwick::test {
 
-bool HasFifos() { return false; }
+bool HasFifos() {
+    return false;
+}
 
-bool MakeFifo(const std::string&) { return false; }
+bool MakeFifo(const std::string&) {
+    return false;
+}
 
 // A link needs an administrator or developer mode on Windows, and MinGW's library makes none.
-bool MakeSymlink(const std::string&, const std::string&) { return false; }
+bool MakeSymlink(const std::string&, const std::string&) {
+    return false;
+}
 
-std::string WholeDiskPath() { return R"(\\.\PhysicalDrive2)"; }
+std::string WholeDiskPath() {
+    return R"(\\.\PhysicalDrive2)";
+}
 
-std::string NullDevice() { return "NUL"; }
+std::string NullDevice() {
+    return "NUL";
+}
 
 // An open that shares nothing is refused while any handle on the file is open; the tests' own
 // process is the only one that opens their files.
@@ -31,6 +41,8 @@ bool HeldOpen(const std::string& path) {
 
 // The tests change permissions with POSIX modes, which Windows maps to the read-only attribute
 // alone: a folder's mode forbids nothing there.
-bool IgnoresPermissions() { return true; }
+bool IgnoresPermissions() {
+    return true;
+}
 
 }  // namespace tarnwick::test
