@@ -13,6 +13,7 @@
 #include "request/RequestTable.h"
 #include "requestfile/RequestFile.h"
 #include "requestfile/RequestFileIo.h"
+#include "support/Bytes.h"
 #include "support/FileBytes.h"
 
 // A request file's save and read against Linux's own limits: the file-size limit and permission
