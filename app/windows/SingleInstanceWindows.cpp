@@ -134,6 +134,8 @@ private:
     void onEvent();
     void answer(const QByteArray& line);
     void letGo();
+    // Ends the operation in flight, if there is one, and waits until it has ended.
+    void cancel();
 
     SingleInstance& owner_;
     QString user_;
@@ -143,6 +145,9 @@ private:
     Handle pipe_;
     Handle event_;
     OVERLAPPED operation_{};
+    // True while operation_ is in flight: only then is there anything to cancel and wait for (an
+    // operation refused at once may leave it looking pending).
+    bool pending_ = false;
     Phase phase_ = Phase::Connecting;
     char buffer_[512] = {};
     QByteArray received_;
@@ -173,11 +178,7 @@ SingleInstance::Channel::Channel(SingleInstance& owner, const QString& place) : 
 }
 
 SingleInstance::Channel::~Channel() {
-    if (pipe_.valid()) {
-        ::CancelIoEx(pipe_.get(), &operation_);
-        DWORD bytes = 0;
-        ::GetOverlappedResult(pipe_.get(), &operation_, &bytes, TRUE);
-    }
+    if (pipe_.valid()) cancel();
     if (notifier_ != nullptr) notifier_->setEnabled(false);
     // The mutex is released when its handle closes: the next copy may start.
     if (mutex_.valid()) ::ReleaseMutex(mutex_.get());
@@ -306,7 +307,9 @@ void SingleInstance::Channel::waitForPeer() {
     // Connected between the creation and this call: nothing will signal it.
     if (error == ERROR_PIPE_CONNECTED)
         ::SetEvent(event_.get());
-    else if (error != ERROR_IO_PENDING)
+    else if (error == ERROR_IO_PENDING)
+        pending_ = true;
+    else
         qCWarning(lcInstance, "the instance channel stopped (error %lu)", error);
 }
 
@@ -314,14 +317,29 @@ void SingleInstance::Channel::read() {
     ::ResetEvent(event_.get());
     operation_ = {};
     operation_.hEvent = event_.get();
-    if (!::ReadFile(pipe_.get(), buffer_, sizeof buffer_, nullptr, &operation_) &&
-        ::GetLastError() != ERROR_IO_PENDING)
-        letGo();
+    if (::ReadFile(pipe_.get(), buffer_, sizeof buffer_, nullptr, &operation_) ||
+        ::GetLastError() == ERROR_IO_PENDING) {
+        pending_ = true;
+        return;
+    }
+    letGo();
+}
+
+void SingleInstance::Channel::cancel() {
+    if (!pending_) return;
+    ::CancelIoEx(pipe_.get(), &operation_);
+    DWORD bytes = 0;
+    ::GetOverlappedResult(pipe_.get(), &operation_, &bytes, TRUE);
+    pending_ = false;
 }
 
 void SingleInstance::Channel::onEvent() {
     DWORD bytes = 0;
     const bool done = ::GetOverlappedResult(pipe_.get(), &operation_, &bytes, FALSE) != 0;
+    // A wake-up from before the operation began (the event notifier may report one event twice):
+    // the operation goes on.
+    if (!done && ::GetLastError() == ERROR_IO_INCOMPLETE) return;
+    pending_ = false;
     switch (phase_) {
         case Phase::Connecting:
             // Sessions are told apart by name, users by the pipe's security: checked again here.
@@ -381,9 +399,7 @@ void SingleInstance::Channel::answer(const QByteArray& line) {
 
 void SingleInstance::Channel::letGo() {
     peerTimer_->stop();
-    ::CancelIoEx(pipe_.get(), &operation_);
-    DWORD bytes = 0;
-    ::GetOverlappedResult(pipe_.get(), &operation_, &bytes, TRUE);
+    cancel();
     ::DisconnectNamedPipe(pipe_.get());
     waitForPeer();
 }

@@ -22,8 +22,7 @@ struct Target {
 
 // The path the open file has, links and junctions followed.
 bool FinalPath(HANDLE file, std::wstring& path) {
-    // Room for the longest path at once: Wine answers a short buffer with 0, not the size needed.
-    std::wstring buffer(32768, L'\0');
+    std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
             ::GetFinalPathNameByHandleW(file, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
@@ -66,7 +65,10 @@ FileError FindTarget(FileCalls& calls, const QString& given, const std::wstring&
         return LastFailure();
     }
     const bool disk = ::GetFileType(file) == FILE_TYPE_DISK;
-    const bool found = disk && FinalPath(file, target.file);
+    // Only a link leads elsewhere; Wine finds no final path longer than 260 characters.
+    const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (!link) target.file = path;
+    const bool found = disk && (!link || FinalPath(file, target.file));
     const DWORD error = ::GetLastError();
     calls.closeHandle(file);
     if (!disk) {
