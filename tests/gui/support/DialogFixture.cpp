@@ -1,11 +1,19 @@
 #include "gui/support/DialogFixture.h"
 
 #include <QTest>
+#include <clocale>
 
 #include "app/core/RuntimeFiles.h"
 #include "support/LinkImage.h"
 
 namespace tarnwick::test {
+namespace {
+
+// Serials take the user's encoding, as at the program's start (on Linux Qt sets it again); a test
+// may switch it afterwards.
+const bool kUsersEncoding = std::setlocale(LC_CTYPE, "") != nullptr;
+
+}  // namespace
 
 DialogFixture::DialogFixture(const QString& languageFile, std::optional<RadioSources> radios)
     : scripted_(!radios) {
