@@ -1,7 +1,8 @@
 # The Windows distribution. The install tree (cmake/TarnwickInstall.cmake puts the programs, the
 # settings and the texts in one folder) also gets what the programs need on a Windows without Qt
 # or MinGW: the DLLs they import, Qt's platform and style plugins where Qt looks for them beside
-# the program, and the licences of all that.
+# the program, and the licences of all that. `tarnwick_windows_dist` makes of that tree the
+# portable zip and the installer in build/windows/dist/ (make windows).
 
 # The MinGW runtime's folders: where the compiler finds its DLLs.
 foreach(dll libstdc++-6.dll libwinpthread-1.dll)
@@ -77,3 +78,20 @@ foreach(pair
     endif()
     install(FILES "${source}" DESTINATION licenses RENAME "${name}")
 endforeach()
+
+# The zip and the installer of the install tree. makensis and the signing are looked for when
+# they run, so the rest of the Windows build needs neither.
+set(TARNWICK_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
+add_custom_target(tarnwick_windows_dist
+    COMMAND ${CMAKE_COMMAND}
+        -DBUILD_DIR=${CMAKE_BINARY_DIR}
+        -DDIST_DIR=${TARNWICK_DIST_DIR}
+        -DVERSION=${PROJECT_VERSION}
+        -DICON=${TARNWICK_ICO}
+        -DNSIS_SCRIPT=${CMAKE_CURRENT_LIST_DIR}/tarnwick-setup.nsi
+        -DSIGN=${PROJECT_SOURCE_DIR}/tools/windows/sign.sh
+        -P ${CMAKE_CURRENT_LIST_DIR}/TarnwickWindowsDist.cmake
+    COMMENT "Making the Windows zip and installer in ${TARNWICK_DIST_DIR}"
+    USES_TERMINAL
+    VERBATIM)
+add_dependencies(tarnwick_windows_dist tarnwick tarnwick-request tarnwick_windows_icon)
