@@ -8,8 +8,9 @@
 # association, in the hive of the mode and none in the other; then, where the row says how, a
 # request opened through the association shows in the window and a second one goes to that same
 # window and process; and a silent uninstall that leaves the user's requests, in the program's
-# folder and elsewhere, another program's claim on .sac, and nothing of ours. The first round also
-# installs twice over and finds one entry in the list of programs.
+# folder and elsewhere, another program's claim on .sac, and nothing of ours. The first round
+# installs over an older version, whose file this one no longer has, and again over itself, and
+# finds one entry in the list of programs.
 # Exit status 77, with the reason on stderr: Wine, Xvfb, xdotool or makensis is missing.
 set -euo pipefail
 
@@ -38,6 +39,8 @@ tree=$(find "$build/dist/stage" -mindepth 1 -maxdepth 1 -type d -name 'Tarnwick-
 if [ ! -f "$setup" ] || [ ! -d "$tree" ]; then
     fail "no installer or install tree in $build/dist"
 fi
+version=${setup##*/Tarnwick-}
+version=${version%-win64-setup.exe}
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/tarnwick-installer-test.XXXXXX")
 cleanup() {
@@ -81,6 +84,26 @@ settle() {
 
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarnwick'
 classes='Software\Classes'
+
+# An older version's installer, which also installs older-only.txt: the same script and files,
+# compressed for speed.
+older_setup="$root/Tarnwick-0.9.0-win64-setup.exe"
+echo "a file of the older version" >"$root/older-only.txt"
+# shellcheck disable=SC2016 # $INSTDIR is NSIS's
+{
+    cat "$build/dist/install-files.nsh"
+    printf 'SetOutPath "$INSTDIR"\nFile "%s"\n' "$root/older-only.txt"
+} >"$root/older-install.nsh"
+# shellcheck disable=SC2016
+{
+    printf 'Delete "$INSTDIR\\older-only.txt"\n'
+    cat "$build/dist/remove-files.nsh"
+} >"$root/older-remove.nsh"
+makensis -V1 '-XSetCompressor /FINAL zlib' -DVERSION=0.9.0 -DOUTFILE="$older_setup" \
+    -DICON="$build/windows/tarnwick.ico" -DLICENSE="$tree/LICENSE" \
+    -DINSTALL_FILES="$root/older-install.nsh" -DREMOVE_FILES="$root/older-remove.nsh" -DSIZE_KB=1 \
+    "$source_dir/cmake/windows/tarnwick-setup.nsi" >"$root/older-makensis.log" 2>&1 \
+    || { cat "$root/older-makensis.log" >&2; fail "making the older version's installer failed"; }
 
 # The serial numbers of the user's two requests, kept in a folder of theirs.
 mkdir -p "$root/requests"
@@ -236,10 +259,16 @@ for row in "${rounds[@]}"; do
         fi
     fi
 
-    # shellcheck disable=SC2086 # options is empty or one word
+    if $first_round; then
+        # shellcheck disable=SC2086 # options is empty or one word
+        win "$older_setup" /S $options || fail "the older version's silent install failed"
+        [ -f "$(unix_path "$folder_win")/older-only.txt" ] || fail "the older version did not install"
+    fi
+    # shellcheck disable=SC2086
     win "$setup" /S $options || fail "the silent install ($options) failed"
     folder=$(unix_path "$folder_win")
     expect_value "$hive\\$uninstall_key" InstallLocation "$folder_win"
+    expect_value "$hive\\$uninstall_key" DisplayVersion "$version"
     check_files "$folder"
     [ -f "$link" ] || fail "no Start-menu entry $link"
     # The target in the link's ANSI part; the icon in its UTF-16 part, each string after its
