@@ -93,10 +93,15 @@ windows-deps:
 windows-qt: windows-deps
 	tools/windows/build-qt.sh $(TARNWICK_WINDOWS_QT_DIR)
 
+# Ends with the portable zip and the installer in build/windows/dist/: signed where
+# TARNWICK_SIGN_PKCS12 (or TARNWICK_SIGN_CERT and TARNWICK_SIGN_KEY) names a certificate
+# (tools/windows/sign.sh).
 windows: windows-qt
 	cmake --preset windows
 	cmake --build --preset windows
+	cmake --build --preset windows --target tarnwick_windows_dist
 
-# The tests cross-built, each under Wine on Qt's offscreen platform.
+# The tests cross-built, each under Wine on Qt's offscreen platform, and the installer installed,
+# used and removed under Wine (tests/windows/installer-test.sh).
 test-windows: windows
 	ctest --preset windows

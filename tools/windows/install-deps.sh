@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the Windows build needs: the MinGW-w64 cross compiler, Wine to
-# run the tests, the installer tools, and what cross-building Qt from Debian's qt6-base source
+# run the tests, the installer's tools, and what cross-building Qt from Debian's qt6-base source
 # takes. Does nothing when all are present; needs root (or sudo) otherwise.
 set -euo pipefail
 
@@ -10,7 +10,8 @@ packages=(
     mingw-w64-x86-64-dev
     # Wine runs the tests. Only the 64-bit side: Debian's wine32 would need the i386 architecture.
     wine wine64
-    nsis msitools         # the installers
+    nsis                  # the installer
+    xvfb xdotool          # the installer's test: a display, and the windows on it
     icoutils librsvg2-bin # the executables' icon, rendered from the SVG
     # Qt for Windows from Debian's source: the host's moc, uic and rcc and Qt's CMake host files
     # (-qt-host-path), and dpkg-source to unpack the source package.

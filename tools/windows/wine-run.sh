@@ -1,25 +1,33 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine, as CTest's crosscompiling emulator or by hand:
-#     tools/windows/wine-run.sh [--prefix=DIR] [--qt=DIR] PROGRAM.exe [ARGUMENTS...]
+#     tools/windows/wine-run.sh [--prefix=DIR] [--qt=DIR] [--shipped] PROGRAM.exe [ARGUMENTS...]
+#     tools/windows/wine-run.sh [--prefix=DIR] --host COMMAND [ARGUMENTS...]
 # DIR of --prefix (or TARNWICK_WINE_ROOT) holds the Wine prefix and the HOME Wine sees, never the
 # user's own; --qt (or TARNWICK_WINDOWS_QT_DIR) is the Qt that tools/windows/build-qt.sh built,
-# whose DLLs and the MinGW runtime's are put on the program's PATH. Qt runs on the offscreen
-# platform unless QT_QPA_PLATFORM says otherwise. The program's exit status is this script's.
+# whose DLLs and the MinGW runtime's are put on the program's PATH. --shipped leaves them off: an
+# installed or unpacked copy must run on the DLLs it brings. --host runs a Linux COMMAND (such as
+# wineserver -w) in the same prefix. Qt runs on the offscreen platform unless QT_QPA_PLATFORM says
+# otherwise. The program's exit status is this script's.
 set -euo pipefail
 
 qt=${TARNWICK_WINDOWS_QT_DIR:-/var/cache/tarnwick/windows/qt-6.4.2}
 root=${TARNWICK_WINE_ROOT:-}
+shipped=false
+host=false
 while [ $# -gt 0 ]; do
     case "$1" in
         --prefix=*) root=${1#--prefix=} ;;
         --qt=*) qt=${1#--qt=} ;;
+        --shipped) shipped=true ;;
+        --host) host=true ;;
         --) shift; break ;;
         *) break ;;
     esac
     shift
 done
 if [ $# -eq 0 ]; then
-    echo "usage: $0 [--prefix=DIR] [--qt=DIR] PROGRAM.exe [ARGUMENTS...]" >&2
+    echo "usage: $0 [--prefix=DIR] [--qt=DIR] [--shipped] PROGRAM.exe [ARGUMENTS...]" >&2
+    echo "       $0 [--prefix=DIR] --host COMMAND [ARGUMENTS...]" >&2
     exit 2
 fi
 # The default prefix lives beside the Qt cache: outside every checkout, shared by the builds.
@@ -78,15 +86,21 @@ done < <(compgen -e | grep '^QT_' \
     | grep -vxE 'QT_PLUGIN_PATH|QT_QPA_PLATFORM_PLUGIN_PATH|QT_QPA_PLATFORMTHEME|QT_IM_MODULES?' || true)
 
 # Qt's DLLs and the MinGW runtime (libstdc++, libgcc, winpthread) on the program's PATH.
-dll_dirs=("$qt/bin")
-for dir in /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib; do
-    [ -d "$dir" ] && dll_dirs+=("$dir")
-done
-winepath=""
-for dir in "${dll_dirs[@]}"; do
-    winepath+="${winepath:+;}$(windows_path "$dir")"
-done
-export WINEPATH="$winepath${WINEPATH:+;$WINEPATH}"
+if ! $shipped; then
+    dll_dirs=("$qt/bin")
+    for dir in /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib; do
+        [ -d "$dir" ] && dll_dirs+=("$dir")
+    done
+    winepath=""
+    for dir in "${dll_dirs[@]}"; do
+        winepath+="${winepath:+;}$(windows_path "$dir")"
+    done
+    export WINEPATH="$winepath${WINEPATH:+;$WINEPATH}"
+fi
+
+if $host; then
+    exec "$@"
+fi
 
 if [ "$loader" = /usr/lib/wine/wine64 ]; then
     exec "$loader" "$@"
