@@ -90,8 +90,8 @@ int RunExport(const CommandLine& line) {
     if (const QString notes = ExportNotesText(exported); !notes.isEmpty()) {
         Print(stderr, notes + QLatin1Char('\n'));
     }
-    if (line.output.isEmpty()) {
-        PrintBytes(stdout, exported.text);
+    if (line.output.isEmpty() || IsStandardStream(line.output)) {
+        PrintUtf8(stdout, exported.text);
         return kExitOk;
     }
     if (const FileError error = WriteListFile(line.output, exported.text);
@@ -113,6 +113,18 @@ bool CheckLine(const QString& path, QString& verdict) {
     return ok;
 }
 
+// "stdin: ok, N records" or "stdin: refused: REASON" for the request file on standard input,
+// which is read whole; whether it was ok.
+bool CheckInput() {
+    const RequestFileRead read = ReadRequestInput();
+    const bool ok = read.outcome == RequestFileStatus::Outcome::Accepted;
+    const QString name = InputName(QStringLiteral("-"));
+    Print(stdout, QStringLiteral("%1: %2\n")
+                      .arg(name, ok ? QStringLiteral("ok, %1 records").arg(read.table.count())
+                                    : QStringLiteral("refused: %1").arg(RefusalText(read, name))));
+    return ok;
+}
+
 // The request files of a folder: its files named *.sac in any letter case, by name.
 QStringList RequestFilesIn(const QString& folder) {
     const QDir dir(folder);
@@ -129,6 +141,10 @@ QStringList RequestFilesIn(const QString& folder) {
 int RunCheck(const CommandLine& line) {
     int status = kExitOk;
     for (const QString& operand : line.operands) {
+        if (IsStandardStream(operand)) {
+            if (!CheckInput()) status = kExitRefused;
+            continue;
+        }
         const bool folder = QFileInfo(operand).isDir();
         for (const QString& path : folder ? RequestFilesIn(operand) : QStringList{operand}) {
             QString verdict;
