@@ -125,13 +125,15 @@ bool CheckInput() {
     return ok;
 }
 
-// The request files of a folder: its files named *.sac in any letter case, by name.
+// The request files of a folder: its files named *.sac in any letter case, by name, each shown with
+// the system's separators as the saves left over beside them are.
 QStringList RequestFilesIn(const QString& folder) {
     const QDir dir(folder);
     QStringList paths;
     for (const QString& name :
          dir.entryList({QStringLiteral("*.sac")}, QDir::Files | QDir::Hidden, QDir::Name)) {
-        paths << (folder.endsWith(QLatin1Char('/')) ? folder + name : folder + u'/' + name);
+        paths << QDir::toNativeSeparators(
+            folder.endsWith(QLatin1Char('/')) ? folder + name : folder + u'/' + name);
     }
     return paths;
 }
