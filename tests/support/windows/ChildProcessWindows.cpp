@@ -20,7 +20,7 @@ namespace {
 // closes: the test's, as the test ends however it ends. The processes the test starts are in the
 // job from their start.
 void JoinJobEndingWithTheTest() {
-    static const bool joined = [] {
+    [[maybe_unused]] static const bool joined = [] {
         const HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
         limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
@@ -34,7 +34,6 @@ void JoinJobEndingWithTheTest() {
         }
         return done;
     }();
-    static_cast<void>(joined);
 }
 
 // Runs action on the child's process handle; false when it cannot be had or action fails.

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     const auto process = static_cast<DWORD>(std::strtoul(argv[1], nullptr, 10));
     ::FreeConsole();
     if (!::AttachConsole(process)) return 1;
-    // On that console now too, this helper is not to end on its own Ctrl+C before it is sent.
+    // The Ctrl+C reaches every process on the console, this helper as well, which lets it pass.
     ::SetConsoleCtrlHandler(nullptr, TRUE);
     return ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) ? 0 : 1;
 }
