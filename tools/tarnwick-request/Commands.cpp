@@ -89,10 +89,9 @@ constexpr const char kMergeHelp[] =
     R"(Usage: tarnwick-request merge -o OUT.sac [--force] FILE.sac...
 
 Makes one request file from the records of the given request files, in order ("-" reads one from
-standard input). A record whose
-serial number is already taken is dropped and reported on standard error as FILE:N: already in
-the list, dropped. Features go along with their serial numbers; feature slots 3-15 do not
-(standard error says how many records had them set).
+standard input). A record whose serial number is already taken is dropped and reported on
+standard error as FILE:N: already in the list, dropped. Features go along with their serial
+numbers; feature slots 3-15 do not (standard error says how many records had them set).
 
   -o, --output OUT.sac   the request file to write (whole or not at all); "-o -" writes it to
                          standard output, byte for byte, and nothing else

@@ -104,25 +104,27 @@ int RunExport(const CommandLine& line) {
 
 namespace {
 
-// "ok, N records" or "refused: REASON" for the file at path; whether it was ok.
-bool CheckLine(const QString& path, QString& verdict) {
-    const RequestFileCheck check = CheckRequestFile(path);
-    const bool ok = check.outcome == RequestFileStatus::Outcome::Accepted;
-    verdict = ok ? QStringLiteral("ok, %1 records").arg(check.count)
-                 : QStringLiteral("refused: %1").arg(RefusalText(check, path));
-    return ok;
+// "ok, N records" or "refused: REASON" for the file named name, holding count records when ok.
+QString Verdict(const RequestFileStatus& status, int count, const QString& name) {
+    return status.outcome == RequestFileStatus::Outcome::Accepted
+               ? QStringLiteral("ok, %1 records").arg(count)
+               : QStringLiteral("refused: %1").arg(RefusalText(status, name));
 }
 
-// "stdin: ok, N records" or "stdin: refused: REASON" for the request file on standard input,
-// which is read whole; whether it was ok.
+// The verdict on the file at path; whether it was ok.
+bool CheckLine(const QString& path, QString& verdict) {
+    const RequestFileCheck check = CheckRequestFile(path);
+    verdict = Verdict(check, check.count, path);
+    return check.outcome == RequestFileStatus::Outcome::Accepted;
+}
+
+// "stdin: " and the verdict on the request file on standard input, which is read whole; whether
+// it was ok.
 bool CheckInput() {
     const RequestFileRead read = ReadRequestInput();
-    const bool ok = read.outcome == RequestFileStatus::Outcome::Accepted;
     const QString name = InputName(QStringLiteral("-"));
-    Print(stdout, QStringLiteral("%1: %2\n")
-                      .arg(name, ok ? QStringLiteral("ok, %1 records").arg(read.table.count())
-                                    : QStringLiteral("refused: %1").arg(RefusalText(read, name))));
-    return ok;
+    Print(stdout, QStringLiteral("%1: %2\n").arg(name, Verdict(read, read.table.count(), name)));
+    return read.outcome == RequestFileStatus::Outcome::Accepted;
 }
 
 // The request files of a folder: its files named *.sac in any letter case, by name, each shown with
@@ -132,8 +134,8 @@ QStringList RequestFilesIn(const QString& folder) {
     QStringList paths;
     for (const QString& name :
          dir.entryList({QStringLiteral("*.sac")}, QDir::Files | QDir::Hidden, QDir::Name)) {
-        paths << QDir::toNativeSeparators(
-            folder.endsWith(QLatin1Char('/')) ? folder + name : folder + u'/' + name);
+        paths << QDir::toNativeSeparators(folder.endsWith(QLatin1Char('/')) ? folder + name
+                                                                            : folder + u'/' + name);
     }
     return paths;
 }
