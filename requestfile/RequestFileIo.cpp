@@ -38,21 +38,36 @@ RequestStart ReadStart(const QString& path, std::size_t limit) {
     }
 }
 
-}  // namespace
+// One byte more than a request file holds tells a longer file from a request file.
+constexpr std::size_t kReadLimit = kRequestFileSize + 1;
 
-RequestFileRead ReadRequestFile(const QString& path) {
-    // One byte more than a request file holds tells a longer file from a request file.
-    const RequestStart start = ReadStart(path, kRequestFileSize + 1);
-    if (start.status.outcome != Outcome::Accepted) {
-        return {start.status};
-    }
-    // The bytes read are judged, not the size looked up before: the file may have changed since.
-    const std::span<const std::uint8_t> bytes = start.bytes();
+// The request in bytes read from a file's start, as far as the limit.
+RequestFileRead ReadOf(std::span<const std::uint8_t> bytes) {
     RequestFileRead read{Judged(RequestFileRefusalOf(bytes.size(), bytes))};
     if (read.outcome == Outcome::Accepted) {
         read.table = RequestTableOf(bytes.first<kRequestFileSize>());
     }
     return read;
+}
+
+}  // namespace
+
+RequestFileRead ReadRequestFile(const QString& path) {
+    const RequestStart start = ReadStart(path, kReadLimit);
+    if (start.status.outcome != Outcome::Accepted) {
+        return {start.status};
+    }
+    // The bytes read are judged, not the size looked up before: the file may have changed since.
+    return ReadOf(start.bytes());
+}
+
+RequestFileRead ReadRequestInput() {
+    const FileStart input = ReadStandardInput(kReadLimit);
+    if (input.error != FileError::None) {
+        return {{Outcome::Failed, input.error, RequestFileRefusal::None}};
+    }
+    return ReadOf({reinterpret_cast<const std::uint8_t*>(input.bytes.constData()),
+                   static_cast<std::size_t>(input.bytes.size())});
 }
 
 RequestFileCheck CheckRequestFile(const QString& path) {

@@ -32,6 +32,10 @@ struct RequestFileCheck : RequestFileStatus {
 // without reading it.
 RequestFileRead ReadRequestFile(const QString& path);
 
+// The request file on standard input, judged as ReadRequestFile judges a file's bytes: a command
+// line tool's "-".
+RequestFileRead ReadRequestInput();
+
 // The checks of ReadRequestFile from the file's size and its 16-byte header alone: nothing past
 // the header is read, so that many files are checked at the cost of looking them up.
 RequestFileCheck CheckRequestFile(const QString& path);

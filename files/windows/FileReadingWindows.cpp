@@ -48,10 +48,12 @@ FileStart ReadUpTo(HANDLE file, std::uint64_t size, std::size_t limit) {
     return {FileError::None, size, bytes};
 }
 
+// A folder opens too (backup semantics), so that it is told as one: refused, it would be called
+// access denied.
 HANDLE OpenForReading(const std::wstring& path) {
     return ::CreateFileW(path.c_str(), GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 // What the open handle is: an ordinary file (its size), or the cause it is refused for.

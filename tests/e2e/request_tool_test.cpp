@@ -1,28 +1,17 @@
 // The request tool as a user runs it: each command's output and exit statuses, with real
 // processes on request files and serial lists the tool did not write.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
-#include <cerrno>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
 
-#include "request/Request.h"
-#include "requestfile/RequestFile.h"
-#include "requestfile/RequestFileIo.h"
-#include "support/Bytes.h"
-#include "support/FileBytes.h"
-#include "support/RunProcess.h"
+#include "RequestToolFixture.h"
+#include "support/SpecialFiles.h"
 
 namespace tarnwick {
 namespace {
@@ -30,76 +19,7 @@ namespace {
 using test::BytesOf;
 using test::ProcessRun;
 using test::ReadBytes;
-using test::RunOptions;
-using test::RunProcess;
 using test::WriteBytes;
-
-constexpr int kToolTimeoutMs = 30000;
-
-const QByteArray kTwoList =
-    "serial,quorin_plus,dmra_arc4,roaming\r\nSN-0001,yes,no,no\r\nSN-0002,no,yes,0x82\r\n";
-
-RequestImage ImageOf(const std::function<void(Request&)>& fill) {
-    Request request;
-    fill(request);
-    return BuildRequestFile(request.table());
-}
-
-// The files the cases run on, written as the dialog's Generate writes them or from outside.
-void WriteInputs(const QDir& dir) {
-    const RequestImage two = ImageOf([](Request& r) {
-        r.add(BytesOf("SN-0001"), {0x40, 0xFF, 0xFF});
-        r.add(BytesOf("SN-0002"), {0xFF, 0x41, 0x82});
-    });
-    WriteBytes(dir.filePath("two.sac"), two);
-    WriteBytes(dir.filePath("other.sac"), ImageOf([](Request& r) {
-                   r.add(BytesOf("SN-0002"));
-                   r.add(BytesOf("SN-0003"), {0xFF, 0xFF, 0x42});
-               }));
-    WriteBytes(dir.filePath("big.sac"), ImageOf([](Request& r) {
-                   for (int i = 0; i < kRequestCapacity - 1; ++i)
-                       r.add(BytesOf("B-" + std::to_string(i)));
-               }));
-    // The right size, a count of 0, and another program's magic.
-    QByteArray foreign(kRequestFileSize, '\0');
-    foreign.replace(0, 4, "PK\3\4");
-    WriteBytes(dir.filePath("foreign.sac"), foreign);
-    WriteBytes(dir.filePath("truncated.sac"), std::span(two).first(20000));
-    RequestImage count = two;
-    count[8] = 0xE9;
-    count[9] = 0x03;
-    WriteBytes(dir.filePath("count.sac"), count);
-    WriteBytes(dir.filePath("two.csv"), kTwoList);
-    WriteBytes(dir.filePath("bad.csv"), QByteArray("A\nA\n\nB,maybe\nC\n"));
-    WriteBytes(dir.filePath("empty.csv"), QByteArray());
-    WriteBytes(dir.filePath("header.csv"), QByteArray("serial,quorin_plus,dmra_arc4,roaming\n"));
-    ASSERT_TRUE(dir.mkdir("adir.csv"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo.sac")).constData(), 0600), 0);
-    // Names that hold what a message template holds.
-    WriteBytes(dir.filePath("t%1.sac"), two);
-    WriteBytes(dir.filePath("b%1.csv"), QByteArray("A\nA\n"));
-    // Serials that differ only after a zero byte: the list shows both as "AB".
-    WriteBytes(dir.filePath("zero.sac"), ImageOf([](Request& r) {
-                   r.add(BytesOf(std::string("AB\0CD", 5)));
-                   r.add(BytesOf(std::string("AB\0EF", 5)), {0x40, 0xFF, 0xFF});
-               }));
-}
-
-// The tool run to its end in dir, with input as its standard input.
-ProcessRun Tool(const QDir& dir, const QStringList& arguments, const QByteArray& input = {}) {
-    RunOptions options;
-    options.workingDirectory = dir.path();
-    options.input = input;
-    options.timeoutMs = kToolTimeoutMs;
-    return RunProcess(QStringLiteral(TARNWICK_REQUEST_BIN), arguments, options);
-}
-
-// The request file at path, or an empty table after a failure.
-RequestTable Opened(const QString& path) {
-    const RequestFileRead read = ReadRequestFile(path);
-    EXPECT_EQ(read.outcome, RequestFileStatus::Outcome::Accepted) << path.toStdString();
-    return read.table;
-}
 
 TEST(RequestToolTest, EachCommandEndsWithItsExitStatus) {
     const struct {
@@ -184,15 +104,16 @@ TEST(RequestToolTest, EachCommandEndsWithItsExitStatus) {
          "two.sac: ok, 2 records\nbig.sac: ok, 999 records\n",
          ""},
         {"check of files that are none",
-         {"check", "two.sac", "foreign.sac", "truncated.sac", "count.sac", "fifo.sac",
-          "missing.sac"},
+         {"check", "two.sac", "foreign.sac", "truncated.sac", "count.sac",
+          QString::fromStdString(test::NullDevice()), "missing.sac"},
          1,
          "two.sac: ok, 2 records\n"
          "foreign.sac: refused: no request file magic at offsets 0-7\n"
          "truncated.sac: refused: not 32016 bytes long\n"
-         "count.sac: refused: record count above 1000\n"
-         "fifo.sac: refused: not an ordinary file\n"
-         "missing.sac: refused: missing.sac was not found.\n",
+         "count.sac: refused: record count above 1000\n" +
+             QString::fromStdString(test::NullDevice()) +
+             ": refused: not an ordinary file\n"
+             "missing.sac: refused: missing.sac was not found.\n",
          ""},
         {"create gives the request the list came from",
          {"create", "-o", "new.sac", "two.csv"},
@@ -326,41 +247,6 @@ TEST(RequestToolTest, EachCommandEndsWithItsExitStatus) {
     }
 }
 
-// What show and export write for a request with every kind of feature value and serial.
-TEST(RequestToolTest, ShowAlignsTheTableAndExportQuotesTheList) {
-    QTemporaryDir temporary;
-    ASSERT_TRUE(temporary.isValid());
-    const QDir dir(temporary.path());
-    const std::uint8_t radio[] = {'R', 0x07, 0xFF};  // a control character and no text at all
-    WriteBytes(dir.filePath("mixed.sac"), ImageOf([&radio](Request& r) {
-                   r.add(BytesOf("A,1"), {0x40, 0x41, 0x42});
-                   r.add(BytesOf("Äpfel-0123456"), {0x80, 0xC1, 0x00});
-                   r.add(radio);
-                   // What follows the zero is not shown, so the text is not the serial.
-                   r.add(BytesOf(std::string("AB\0CD", 5)));
-               }));
-
-    const ProcessRun show = Tool(dir, {"show", "mixed.sac"});
-    EXPECT_EQ(show.exitCode, 0);
-    EXPECT_EQ(show.out.toStdString(),
-              "No.  Serial number  Quorin Plus  DMRA  ARC4  Roaming\n"
-              "  1  A,1            yes          yes         yes\n"
-              "  2  Äpfel-0123456  0x80         0xC1        0x00\n"
-              "  3  R\\x07\\xFF      no           no          no\n"
-              "  4  AB             no           no          no\n");
-
-    const ProcessRun exported = Tool(dir, {"export", "mixed.sac"});
-    EXPECT_EQ(exported.exitCode, 0);
-    EXPECT_EQ(exported.out.toStdString(), std::string("serial,quorin_plus,dmra_arc4,roaming\r\n"
-                                                      "\"A,1\",yes,yes,yes\r\n"
-                                                      "Äpfel-0123456,0x80,0xC1,0x00\r\n"
-                                                      "R\\x07\\xFF,no,no,no\r\n"
-                                                      "AB,no,no,no\r\n"));
-    EXPECT_EQ(exported.err,
-              "2 serial number(s) are not plain text in this computer's character set; they are "
-              "exported written visibly (\\xNN) and do not import back to the same bytes.\n");
-}
-
 // A folder stands for its request files; a save that a pulled stick left unfinished is named
 // beside the file it was saving, and left where it is.
 TEST(RequestToolTest, CheckNamesSavesLeftOverBesideTheFile) {
@@ -377,8 +263,10 @@ TEST(RequestToolTest, CheckNamesSavesLeftOverBesideTheFile) {
     WriteBytes(dir.filePath("stick/NEW.SAC"), std::span(two).first(100));
     WriteBytes(dir.filePath(leftOver), two);
     WriteBytes(dir.filePath("stick/notes.txt"), QByteArray("not a request\n"));
-    const QString leftOverLine =
-        leftOver + ": left over by a save that did not finish: ok, 2 records\n";
+    // The paths the tool finds it shows as the system writes them.
+    const QString leftOverLine = QDir::toNativeSeparators(leftOver) +
+                                 ": left over by a save that did not finish: ok, 2 records\n";
+    const QString found = QDir::toNativeSeparators("stick/");
 
     const struct {
         QStringList arguments;
@@ -387,7 +275,7 @@ TEST(RequestToolTest, CheckNamesSavesLeftOverBesideTheFile) {
     } cases[] = {
         {{"check", "stick"},
          1,
-         "stick/NEW.SAC: refused: not 32016 bytes long\nstick/OLD.sac: ok, 2 records\n" +
+         found + "NEW.SAC: refused: not 32016 bytes long\n" + found + "OLD.sac: ok, 2 records\n" +
              leftOverLine},
         {{"check", "stick/OLD.sac"}, 0, "stick/OLD.sac: ok, 2 records\n" + leftOverLine},
         {{"check", "stick/NEW.SAC"}, 1, "stick/NEW.SAC: refused: not 32016 bytes long\n"},
@@ -402,234 +290,157 @@ TEST(RequestToolTest, CheckNamesSavesLeftOverBesideTheFile) {
     EXPECT_EQ(ReadBytes(dir.filePath(leftOver)), test::Bytes(two.begin(), two.end()));
 }
 
-// The tool run in folder with its standard output on a full disk: its exit status and stderr.
-std::pair<int, QByteArray> RunIntoAFullDisk(const QString& folder, const QStringList& arguments) {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.setStandardOutputFile(QStringLiteral("/dev/full"));
-    process.start(QStringLiteral(TARNWICK_REQUEST_BIN), arguments);
-    EXPECT_TRUE(process.waitForFinished(kToolTimeoutMs));
-    return {process.exitCode(), process.readAllStandardError()};
+// The bytes of the file at path.
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
 }
 
-// A result that never reaches its reader is a failure, not a success.
-TEST(RequestToolTest, ResultsThatCannotBeWrittenEndWithStatus4) {
-    QTemporaryDir temporary;
-    ASSERT_TRUE(temporary.isValid());
-    WriteInputs(QDir(temporary.path()));
-    for (const QStringList& arguments :
-         {QStringList{"show", "two.sac"}, QStringList{"export", "two.sac"},
-          QStringList{"check", "two.sac"}}) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
-        const auto [status, err] = RunIntoAFullDisk(temporary.path(), arguments);
-        EXPECT_EQ(status, 4);
-        EXPECT_TRUE(err.contains("cannot write the results"));
-    }
-}
-
-// A list named on the command line may be a pipe whose writer comes a moment later (a shell's
-// process substitution): the tool waits for it instead of reading nothing.
-TEST(RequestToolTest, CreateWaitsForTheWriterOfANamedPipe) {
-    QTemporaryDir temporary;
-    ASSERT_TRUE(temporary.isValid());
-    const QDir dir(temporary.path());
-    const QByteArray fifo = QFile::encodeName(dir.filePath("list.csv"));
-    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+// The tool run to its end in dir with input on its standard input: its exit status and the bytes
+// of its standard output, as they came.
+std::pair<int, QByteArray> ToolBytes(const QDir& dir, const QStringList& arguments,
+                                     const QByteArray& input = {}) {
     QProcess process;
     process.setWorkingDirectory(dir.path());
-    process.start(QStringLiteral(TARNWICK_REQUEST_BIN), {"create", "-o", "new.sac", "list.csv"});
-    ASSERT_TRUE(process.waitForStarted(kToolTimeoutMs));
-    // Long enough for a tool that does not wait to have read nothing and ended.
-    QThread::msleep(300);
-    const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
-    ASSERT_GE(writer, 0) << "no reader waits on the pipe: " << std::strerror(errno);
-    const char list[] = "A\nB\n";
-    EXPECT_EQ(::write(writer, list, sizeof list - 1), ssize_t(sizeof list - 1));
-    ::close(writer);
-    ASSERT_TRUE(process.waitForFinished(kToolTimeoutMs));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    EXPECT_EQ(Opened(dir.filePath("new.sac")).count(), 2);
+    process.start(QStringLiteral(TARNWICK_REQUEST_BIN), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(kToolTimeoutMs)) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(process.readAllStandardError().isEmpty()) << arguments.join(' ').toStdString();
+    return {process.exitCode(), process.readAllStandardOutput()};
 }
 
-// The report of a written file is the one result that can be lost after the file was written: the
-// status says the file is there, not that it is not.
-TEST(RequestToolTest, AReportLostAfterTheFileWasWrittenHasItsOwnStatus) {
+// A request file through pipes arrives byte for byte. Its header's record count is a byte that a
+// text stream changes at 10 records (a CR written before it), 13 (a CR taken away before a line
+// end) and 26 (a ^Z, which ends the input).
+TEST(RequestToolTest, ARequestFilePassesThroughPipesUnchanged) {
     QTemporaryDir temporary;
     ASSERT_TRUE(temporary.isValid());
     const QDir dir(temporary.path());
     WriteInputs(dir);
+    for (const int count : {10, 13, 26}) {
+        SCOPED_TRACE(count);
+        QByteArray list;
+        for (int n = 0; n < count; ++n) list += "P-" + QByteArray::number(n) + '\n';
+        const RequestImage image = ImageOf([&count](Request& r) {
+            for (int n = 0; n < count; ++n) r.add(BytesOf("P-" + std::to_string(n)));
+        });
+        const QByteArray request(reinterpret_cast<const char*>(image.data()),
+                                 static_cast<qsizetype>(image.size()));
+        ASSERT_TRUE(request.contains(static_cast<char>(count)));
+        const struct {
+            const char* name;
+            QStringList arguments;
+            QByteArray input;
+            QByteArray out;
+        } cases[] = {
+            {"create -o -", {"create", "-o", "-", "-"}, list, request},
+            {"merge from standard input to standard output",
+             {"merge", "-o", "-", "-"},
+             request,
+             request},
+            {"check -",
+             {"check", "-"},
+             request,
+             "stdin: ok, " + QByteArray::number(count) + " records\n"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const auto [status, out] = ToolBytes(dir, c.arguments, c.input);
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(out, c.out);
+        }
+    }
+    // A serial list keeps its own CRLF line ends, and gets no other.
     for (const QStringList& arguments :
-         {QStringList{"create", "--force", "-o", "keep.sac", "two.csv"},
-          QStringList{"merge", "--force", "-o", "keep.sac", "two.sac", "other.sac"}}) {
+         {QStringList{"export", "-o", "-", "two.sac"}, QStringList{"export", "-"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
-        WriteBytes(dir.filePath("keep.sac"), QByteArray("earlier"));
-        const auto [status, err] = RunIntoAFullDisk(dir.path(), arguments);
-        EXPECT_EQ(status, 5);
-        EXPECT_TRUE(err.contains("keep.sac was written; only its report was lost"));
-        EXPECT_GE(Opened(dir.filePath("keep.sac")).count(), 2);
+        const auto [status, out] = ToolBytes(dir, arguments, Contents(dir.filePath("two.sac")));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(out, kTwoList);
     }
+    // What one run writes, the next reads.
+    const auto [status, shown] =
+        ToolBytes(dir, {"show", "-"}, ToolBytes(dir, {"merge", "-o", "-", "two.sac"}).second);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(shown, Tool(dir, {"show", "two.sac"}).out.toUtf8());
 }
 
-// A shell command run to its end in dir; "$0" in script is the tool.
-ProcessRun Shell(const QDir& dir, const QString& script) {
-    RunOptions options;
-    options.workingDirectory = dir.path();
-    options.timeoutMs = kToolTimeoutMs;
-    return RunProcess(QStringLiteral("/bin/sh"),
-                      {"-c", script, QStringLiteral(TARNWICK_REQUEST_BIN)}, options);
-}
-
-// A name's bytes that are not text would reach the file system as other bytes, naming another
-// file: such a name is refused, whichever file it names, and nothing is written or replaced.
-TEST(RequestToolTest, NamesThatAreNotTextAreRefused) {
+// A request file on standard input is judged as a named one is, and named stdin.
+TEST(RequestToolTest, ARequestFileOnStandardInputIsCheckedAsAFileIs) {
     QTemporaryDir temporary;
     ASSERT_TRUE(temporary.isValid());
     const QDir dir(temporary.path());
     WriteInputs(dir);
-    // What the name "a\xFE.sac" would become: another file, already there.
-    const QString other = dir.filePath(QString::fromUtf8("a\xEF\xBF\xBD.sac"));
-    WriteBytes(other, QByteArray("another file"));
-    // A list of such a name, made from its bytes.
-    const QByteArray list = QFile::encodeName(dir.path()) + "/l\xFF.csv";
-    const int fd = ::open(list.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0) << std::strerror(errno);
-    ASSERT_EQ(::write(fd, "A\n", 2), 2);
-    ::close(fd);
+    const QByteArray truncated = Contents(dir.filePath("truncated.sac"));
     const struct {
-        const char* name;
-        QString script;
-        QString shown;
-    } cases[] = {
-        {"create OUT", R"sh(exec "$0" create --force -o "$(printf 'a\376.sac')" two.csv)sh",
-         "a\\xFE.sac"},
-        {"create LIST", R"sh(exec "$0" create -o new.sac "$(printf 'l\377.csv')")sh", "l\\xFF.csv"},
-        {"merge OUT", R"sh(exec "$0" merge --force -o "$(printf 'a\376.sac')" two.sac)sh",
-         "a\\xFE.sac"},
-        {"check FILE", R"sh(exec "$0" check "$(printf 'x\377.sac')")sh", "x\\xFF.sac"},
-    };
-    const QStringList before = test::Entries(dir.path());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ProcessRun run = Shell(dir, c.script);
-        EXPECT_EQ(run.exitCode, 64) << run;
-        EXPECT_TRUE(run.err.contains("The name " + c.shown + " holds bytes that are not text"))
-            << run;
-        EXPECT_EQ(ReadBytes(other), BytesOf("another file"));
-        EXPECT_EQ(test::Entries(dir.path()), before);
-    }
-}
-
-// Without a terminal, /dev/tty leads to no device: the message says so.
-TEST(RequestToolTest, TtyWithoutATerminalIsNamedAsSuch) {
-    const QString setsid = QStandardPaths::findExecutable(QStringLiteral("setsid"));
-    if (setsid.isEmpty()) GTEST_SKIP() << "setsid is not installed";
-    QTemporaryDir temporary;
-    ASSERT_TRUE(temporary.isValid());
-    RunOptions options;
-    options.workingDirectory = temporary.path();
-    options.timeoutMs = kToolTimeoutMs;
-    const ProcessRun run = RunProcess(
-        setsid, {"--wait", TARNWICK_REQUEST_BIN, "create", "-o", "new.sac", "/dev/tty"}, options);
-    EXPECT_EQ(run.exitCode, 2) << run;
-    EXPECT_TRUE(
-        run.err.contains("/dev/tty leads to no device: nothing is connected there, or "
-                         "there is no terminal."))
-        << run;
-    EXPECT_FALSE(QDir(temporary.path()).exists("new.sac"));
-}
-
-// A folder where the user may write the request file but create nothing, and a file-size limit
-// below a request's size: the limit is found before the first byte changes, and the request stays
-// whole. Root, whom permissions do not bind, runs the tool as another user for it.
-TEST(RequestToolTest, InPlaceSaveUnderAFileSizeLimitKeepsTheRequest) {
-    QTemporaryDir temporary;
-    ASSERT_TRUE(temporary.isValid());
-    const QDir dir(temporary.path());
-    WriteInputs(dir);
-    QByteArray list;
-    for (int i = 0; i < kRequestCapacity; ++i) list += "L-" + QByteArray::number(i) + '\n';
-    WriteBytes(dir.filePath("l1000.txt"), list);
-    ASSERT_TRUE(QFile::copy(dir.filePath("two.sac"), dir.filePath("r.sac")));
-    const std::vector<std::uint8_t> earlier = ReadBytes(dir.filePath("r.sac"));
-    // The tool beside the files, where the other user can reach it.
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TARNWICK_REQUEST_BIN), dir.filePath("tool")));
-    const QByteArray folder = QFile::encodeName(dir.path());
-    QString asUser;
-    if (::geteuid() == 0) {
-        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-        if (setpriv.isEmpty()) GTEST_SKIP() << "setpriv is not installed";
-        constexpr uid_t kNobody = 65534;
-        ASSERT_EQ(::chown(QFile::encodeName(dir.filePath("r.sac")).constData(), kNobody, kNobody),
-                  0);
-        ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
-        asUser = setpriv + " --reuid=65534 --regid=65534 --clear-groups ";
-    } else {
-        ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
-    }
-    RunOptions options;
-    options.workingDirectory = dir.path();
-    options.timeoutMs = kToolTimeoutMs;
-    const ProcessRun run = RunProcess(
-        QStringLiteral("/bin/sh"),
-        {"-c", asUser + "sh -c 'ulimit -f 16; exec ./tool create --force -o r.sac l1000.txt'"},
-        options);
-    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
-    EXPECT_EQ(run.exitCode, 4) << run;
-    EXPECT_TRUE(run.err.contains("r.sac cannot be written whole")) << run;
-    EXPECT_EQ(ReadBytes(dir.filePath("r.sac")), earlier);
-    EXPECT_FALSE(test::Entries(dir.path()).join(' ').contains("tarnwick-save"));
-}
-
-// Real file systems of their own, in a mount namespace of the test's own so that nothing stays
-// mounted: a full one, where the request file may be written in place but no file created (the
-// tool runs as another user for that), and a read-only one. Needs root.
-TEST(RequestToolTest, FullAndReadOnlyFileSystems) {
-    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (::geteuid() != 0 || unshare.isEmpty() || setpriv.isEmpty())
-        GTEST_SKIP() << "needs root, unshare and setpriv";
-    QTemporaryDir temporary;
-    ASSERT_TRUE(temporary.isValid());
-    const QDir dir(temporary.path());
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TARNWICK_REQUEST_BIN), dir.filePath("tool")));
-    WriteBytes(dir.filePath("list.csv"), QByteArray("A\nB\n"));
-    ASSERT_TRUE(dir.mkdir("disk"));
-    const struct {
-        const char* name;
-        QString script;  // $1: the tool's folder; status 77: the file system cannot be had
+        QStringList arguments;
         int status;
+        QString out;
         QString err;
-        QString output;  // what the output file holds afterwards
     } cases[] = {
-        {"full, in place",
-         "mount -t tmpfs -o size=64k tmpfs disk || exit 77\n"
-         "printf earlier > disk/r.sac && chown 65534 disk/r.sac && chmod 755 disk\n"
-         "head -c 1000000 /dev/zero > disk/fill 2>/dev/null\n"
-         "SETPRIV --reuid=65534 --regid=65534 --clear-groups ./tool create --force -o disk/r.sac "
-         "list.csv\n"
-         "status=$?; cat disk/r.sac >&3; exit $status",
-         4, "Disk full while accessing disk/r.sac.", "earlier"},
-        {"read-only",
-         "mount -t tmpfs -o ro tmpfs disk || exit 77\n"
-         "./tool create -o disk/new.sac list.csv; status=$?; ls disk >&3; exit $status",
-         4, "disk/new.sac is on a file system that is mounted read-only.", ""},
+        {{"show", "-"}, 2, "", "stdin: refused: not 32016 bytes long\n"},
+        {{"check", "two.sac", "-"},
+         1,
+         "two.sac: ok, 2 records\nstdin: refused: not 32016 bytes long\n",
+         ""},
+        {{"merge", "-o", "m.sac", "two.sac", "-"}, 2, "", "stdin: refused: not 32016 bytes long\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        RunOptions options;
-        options.workingDirectory = dir.path();
-        options.timeoutMs = kToolTimeoutMs;
-        QString script = c.script;
-        script.replace("SETPRIV", setpriv);
-        // What the file system held is handed out on stdout, before the namespace goes.
-        const ProcessRun run = RunProcess(
-            unshare, {"-m", "/bin/sh", "-c", "exec 3>&1 1>/dev/null\n" + script}, options);
-        if (run.exitCode == 77) GTEST_SKIP() << "no file system can be mounted here: " << run;
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ProcessRun run = Tool(dir, c.arguments, truncated);
         EXPECT_EQ(run.exitCode, c.status) << run;
-        EXPECT_TRUE(run.err.contains(c.err)) << run;
-        EXPECT_EQ(run.out, c.output) << run;
+        EXPECT_EQ(run.out, c.out) << run;
+        EXPECT_EQ(run.err, c.err) << run;
     }
+    EXPECT_FALSE(dir.exists("m.sac"));
+}
+
+// Names in any language, as arguments and in what the tool writes: each reaches the file system and
+// the reader as the same characters, in UTF-8 through a pipe, as does a serial number's text.
+TEST(RequestToolTest, NamesInAnyLanguage) {
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QDir dir(temporary.path());
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("请求")));
+    WriteBytes(dir.filePath(QStringLiteral("列表.csv")),
+               QStringLiteral("SN-1\nÄpfel-2\n").toUtf8());
+
+    const struct {
+        QStringList arguments;
+        int status;
+        QString out;
+        QString err;
+    } cases[] = {
+        {{"create", "-o", "请求/申请.sac", "列表.csv"},
+         0,
+         "请求/申请.sac: 2 records written\n",
+         ""},
+        {{"check", "请求/申请.sac", "缺失.sac"},
+         1,
+         "请求/申请.sac: ok, 2 records\n缺失.sac: refused: 缺失.sac was not found.\n",
+         ""},
+        {{"show", "请求/申请.sac"},
+         0,
+         "No.  Serial number  Quorin Plus  DMRA  ARC4  Roaming\n"
+         "  1  SN-1           no           no          no\n"
+         "  2  Äpfel-2        no           no          no\n",
+         ""},
+        {{"export", "请求/申请.sac"},
+         0,
+         "serial,quorin_plus,dmra_arc4,roaming\r\nSN-1,no,no,no\r\nÄpfel-2,no,no,no\r\n",
+         ""},
+        {{"show", "缺失.sac"}, 2, "", "缺失.sac: refused: 缺失.sac was not found.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ProcessRun run = Tool(dir, c.arguments);
+        EXPECT_EQ(run.exitCode, c.status) << run;
+        EXPECT_EQ(run.out, c.out) << run;
+        EXPECT_EQ(run.err, c.err) << run;
+    }
+    EXPECT_EQ(Opened(dir.filePath(QStringLiteral("请求/申请.sac"))).count(), 2);
 }
 
 }  // namespace

@@ -2,14 +2,12 @@
 
 // The radio emulator run as a child process, for the end-to-end tests and the benchmarks.
 
-#include <sys/prctl.h>
-
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <csignal>
 
+#include "support/ChildProcess.h"
 #include "tools/radio-emulator/EmulatorOptions.h"
 
 namespace tarnwick {
@@ -19,7 +17,7 @@ public:
     explicit EmulatorProcess(const QString& program) {
         process_.setProgram(program);
         // Should the caller crash, the emulator goes with it instead of polling on forever.
-        process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        test::PrepareChild(process_);
     }
     EmulatorProcess(const EmulatorProcess&) = delete;
     EmulatorProcess& operator=(const EmulatorProcess&) = delete;
@@ -40,13 +38,13 @@ public:
             QByteArray(kEmulatorReadyWord.data(), kEmulatorReadyWord.size()));
     }
 
-    // Sends SIGTERM and waits; true when the emulator stopped cleanly.
+    // Asks the emulator to end as the system asks a program to (test::AskToEnd) and waits; true
+    // when it stopped cleanly.
     bool stop() {
         if (process_.state() == QProcess::NotRunning) {
             return false;
         }
-        process_.terminate();
-        if (!process_.waitForFinished(5'000)) {
+        if (!test::AskToEnd(process_) || !process_.waitForFinished(5'000)) {
             process_.kill();
             process_.waitForFinished();
             return false;

@@ -36,9 +36,11 @@ void InstallStopHandlers() {
 }
 
 // Creates the image when it is missing and makes a file image long enough for the link sectors.
-// A disk given as the image is left as it is.
-bool CreateImage(const std::string& path) {
+// A disk given as the image is left as it is. The protocol's paths are UTF-8, which is how the
+// wide-character calls of Windows get them; Linux gets their bytes as they are.
+bool CreateImage(const std::string& image) {
     namespace fs = std::filesystem;
+    const fs::path path(std::u8string(image.begin(), image.end()));
     constexpr std::uintmax_t kSize = kCreatedImageSectors * kSectorSize;
     std::error_code error;
     const fs::file_status status = fs::status(path, error);

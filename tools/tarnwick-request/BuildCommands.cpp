@@ -2,6 +2,7 @@
 #include "request/AddResultText.h"
 #include "request/RequestMerge.h"
 #include "requestfile/RequestDocument.h"
+#include "requestfile/RequestFile.h"
 #include "seriallist/ListFile.h"
 #include "seriallist/ListImport.h"
 #include "tools/tarnwick-request/Commands.h"
@@ -12,6 +13,12 @@ namespace tarnwick::requesttool {
 namespace {
 
 int Write(RequestDocument& document, const QString& path) {
+    // The request file is the result: nothing else goes to standard output.
+    if (IsStandardStream(path)) {
+        const RequestImage image = BuildRequestFile(document.request().table());
+        PrintBytes(stdout, QByteArrayView(image.data(), image.size()));
+        return kExitOk;
+    }
     if (const FileError error = document.saveAs(path); error != FileError::None) {
         Print(stderr, FileErrorText(error, path) + QLatin1Char('\n'));
         return kExitWriteFailed;
@@ -82,8 +89,9 @@ int RunMerge(const CommandLine& line) {
     RequestDocument document;
     InputFaults faults;
     int otherSlotsSet = 0;
-    for (const QString& path : line.operands) {
-        const std::optional<RequestTable> table = ReadRequestOperand(path);
+    for (const QString& operand : line.operands) {
+        const std::optional<RequestTable> table = ReadRequestOperand(operand);
+        const QString path = InputName(operand);
         if (!table) {
             faults.unreadable = true;
             continue;

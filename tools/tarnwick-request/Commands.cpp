@@ -10,7 +10,8 @@ namespace {
 
 constexpr const char kShowHelp[] = R"(Usage: tarnwick-request show FILE.sac
 
-Shows the records of a request file as a table: number, serial number and the three features.
+Shows the records of a request file ("-" reads standard input) as a table: number, serial number
+and the three features.
 A feature is "yes" (asked for), "no", or the byte of its slot as 0xNN (0x80 + n and 0xC0 + n: the
 radio has the feature). Control characters, and the bytes of a serial number that is not text in
 this computer's character set, are written as \xNN.
@@ -21,8 +22,8 @@ Exit status: 0, or 2 when FILE is not a request file or cannot be read.
 constexpr const char kExportHelp[] =
     R"(Usage: tarnwick-request export FILE.sac [-o OUT.csv [--force]]
 
-Writes the records of a request file as a serial list (CSV, UTF-8) to standard output, or to
-OUT.csv with -o (written whole or not at all):
+Writes the records of a request file ("-" reads standard input) as a serial list (CSV, UTF-8) to
+standard output, or to OUT.csv with -o (written whole or not at all; "-o -" is standard output):
 
     serial,quorin_plus,dmra_arc4,roaming
     SN-0001,yes,no,no
@@ -46,7 +47,8 @@ Says for each FILE whether it is a request file, one line each:
 
 REASON names the check that failed, as Tarnwick's Open applies them: not an ordinary file, not
 32016 bytes long, record count above 1000, no request file magic at offsets 0-7; or why the file
-cannot be read. Only the size and the 16-byte header of each file are read.
+cannot be read. Only the size and the 16-byte header of each file are read. "-" is the request
+file on standard input, read whole and named stdin.
 
 A FOLDER stands for its files named *.sac. A save that did not finish (a disk removed or a
 program killed while it wrote) may leave its new file beside the one it was replacing, named
@@ -73,7 +75,8 @@ nothing is written.
 A LIST that holds no serial numbers at all (empty, or a header row alone) is reported as
 LIST: the list holds no serial numbers, and then nothing is written either.
 
-  -o, --output OUT.sac   the request file to write (whole or not at all)
+  -o, --output OUT.sac   the request file to write (whole or not at all); "-o -" writes it to
+                         standard output, byte for byte, and nothing else
   --force                replace OUT.sac if it exists
 
 Exit status: 0; 1 when a line is refused or a LIST holds no serial numbers; 2 when a LIST cannot
@@ -85,12 +88,13 @@ standard output.
 constexpr const char kMergeHelp[] =
     R"(Usage: tarnwick-request merge -o OUT.sac [--force] FILE.sac...
 
-Makes one request file from the records of the given request files, in order. A record whose
-serial number is already taken is dropped and reported on standard error as FILE:N: already in
-the list, dropped. Features go along with their serial numbers; feature slots 3-15 do not
-(standard error says how many records had them set).
+Makes one request file from the records of the given request files, in order ("-" reads one from
+standard input). A record whose serial number is already taken is dropped and reported on
+standard error as FILE:N: already in the list, dropped. Features go along with their serial
+numbers; feature slots 3-15 do not (standard error says how many records had them set).
 
-  -o, --output OUT.sac   the request file to write (whole or not at all)
+  -o, --output OUT.sac   the request file to write (whole or not at all); "-o -" writes it to
+                         standard output, byte for byte, and nothing else
   --force                replace OUT.sac if it exists
 
 Exit status: 0; 1 when the records come to more than 1000 (or one has no serial number), and

@@ -90,8 +90,8 @@ int RunExport(const CommandLine& line) {
     if (const QString notes = ExportNotesText(exported); !notes.isEmpty()) {
         Print(stderr, notes + QLatin1Char('\n'));
     }
-    if (line.output.isEmpty()) {
-        PrintBytes(stdout, exported.text);
+    if (line.output.isEmpty() || IsStandardStream(line.output)) {
+        PrintUtf8(stdout, exported.text);
         return kExitOk;
     }
     if (const FileError error = WriteListFile(line.output, exported.text);
@@ -104,22 +104,38 @@ int RunExport(const CommandLine& line) {
 
 namespace {
 
-// "ok, N records" or "refused: REASON" for the file at path; whether it was ok.
-bool CheckLine(const QString& path, QString& verdict) {
-    const RequestFileCheck check = CheckRequestFile(path);
-    const bool ok = check.outcome == RequestFileStatus::Outcome::Accepted;
-    verdict = ok ? QStringLiteral("ok, %1 records").arg(check.count)
-                 : QStringLiteral("refused: %1").arg(RefusalText(check, path));
-    return ok;
+// "ok, N records" or "refused: REASON" for the file named name, holding count records when ok.
+QString Verdict(const RequestFileStatus& status, int count, const QString& name) {
+    return status.outcome == RequestFileStatus::Outcome::Accepted
+               ? QStringLiteral("ok, %1 records").arg(count)
+               : QStringLiteral("refused: %1").arg(RefusalText(status, name));
 }
 
-// The request files of a folder: its files named *.sac in any letter case, by name.
+// The verdict on the file at path; whether it was ok.
+bool CheckLine(const QString& path, QString& verdict) {
+    const RequestFileCheck check = CheckRequestFile(path);
+    verdict = Verdict(check, check.count, path);
+    return check.outcome == RequestFileStatus::Outcome::Accepted;
+}
+
+// "stdin: " and the verdict on the request file on standard input, which is read whole; whether
+// it was ok.
+bool CheckInput() {
+    const RequestFileRead read = ReadRequestInput();
+    const QString name = InputName(QStringLiteral("-"));
+    Print(stdout, QStringLiteral("%1: %2\n").arg(name, Verdict(read, read.table.count(), name)));
+    return read.outcome == RequestFileStatus::Outcome::Accepted;
+}
+
+// The request files of a folder: its files named *.sac in any letter case, by name, each shown with
+// the system's separators as the saves left over beside them are.
 QStringList RequestFilesIn(const QString& folder) {
     const QDir dir(folder);
     QStringList paths;
     for (const QString& name :
          dir.entryList({QStringLiteral("*.sac")}, QDir::Files | QDir::Hidden, QDir::Name)) {
-        paths << (folder.endsWith(QLatin1Char('/')) ? folder + name : folder + u'/' + name);
+        paths << QDir::toNativeSeparators(folder.endsWith(QLatin1Char('/')) ? folder + name
+                                                                            : folder + u'/' + name);
     }
     return paths;
 }
@@ -129,6 +145,10 @@ QStringList RequestFilesIn(const QString& folder) {
 int RunCheck(const CommandLine& line) {
     int status = kExitOk;
     for (const QString& operand : line.operands) {
+        if (IsStandardStream(operand)) {
+            if (!CheckInput()) status = kExitRefused;
+            continue;
+        }
         const bool folder = QFileInfo(operand).isDir();
         for (const QString& path : folder ? RequestFilesIn(operand) : QStringList{operand}) {
             QString verdict;

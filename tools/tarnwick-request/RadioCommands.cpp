@@ -56,8 +56,10 @@ public:
             document_.open(read.table, path_);
             return kExitOk;
         }
+        // No file there, or no folder for one (as Windows tells a folder that is missing): making
+        // it says why it cannot be written.
         if (read.outcome == RequestFileStatus::Outcome::Failed &&
-            read.error == FileError::FileNotFound) {
+            (read.error == FileError::FileNotFound || read.error == FileError::BadPath)) {
             return written(document_.saveAs(path_)) ? kExitOk : kExitWriteFailed;
         }
         Print(stderr, QStringLiteral("%1: refused: %2; --add takes a request file, or the name of "

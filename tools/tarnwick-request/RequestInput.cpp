@@ -11,9 +11,11 @@ QString RefusalText(const RequestFileStatus& status, const QString& path) {
 }
 
 std::optional<RequestTable> ReadRequestOperand(const QString& path) {
-    const RequestFileRead read = ReadRequestFile(path);
+    const RequestFileRead read =
+        IsStandardStream(path) ? ReadRequestInput() : ReadRequestFile(path);
     if (read.outcome != RequestFileStatus::Outcome::Accepted) {
-        Print(stderr, QStringLiteral("%1: refused: %2\n").arg(path, RefusalText(read, path)));
+        const QString name = InputName(path);
+        Print(stderr, QStringLiteral("%1: refused: %2\n").arg(name, RefusalText(read, name)));
         return std::nullopt;
     }
     return read.table;

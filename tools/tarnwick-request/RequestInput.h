@@ -12,7 +12,8 @@ namespace tarnwick::requesttool {
 // it could not be read.
 QString RefusalText(const RequestFileStatus& status, const QString& path);
 
-// The request in the file at path; none after "FILE: refused: REASON" on stderr.
+// The request in the file at path, or on standard input for "-"; none after "FILE: refused:
+// REASON" on stderr.
 std::optional<RequestTable> ReadRequestOperand(const QString& path);
 
 }  // namespace tarnwick::requesttool

@@ -8,22 +8,23 @@
 
 namespace tarnwick::requesttool {
 
-void Print(std::FILE* stream, const QString& text) {
-    PrintBytes(stream, text.toLocal8Bit());
+void PrintBytes(std::FILE* stream, QByteArrayView bytes) {
+    std::fwrite(bytes.data(), 1, static_cast<std::size_t>(bytes.size()), stream);
 }
 
-void PrintBytes(std::FILE* stream, const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+bool IsStandardStream(const QString& name) {
+    return name == u"-";
 }
 
 QString InputName(const QString& operand) {
-    return operand == u"-" ? QStringLiteral("stdin") : operand;
+    return IsStandardStream(operand) ? QStringLiteral("stdin") : operand;
 }
 
 bool MayWrite(const CommandLine& line) {
     // A symbolic link that leads nowhere is there as well: a save would write where it leads.
     const QFileInfo output(line.output);
-    if (line.force || (!output.exists() && !output.isSymLink())) return true;
+    if (line.force || IsStandardStream(line.output) || (!output.exists() && !output.isSymLink()))
+        return true;
     Print(stderr, QStringLiteral("%1 exists; --force replaces it\n").arg(line.output));
     return false;
 }

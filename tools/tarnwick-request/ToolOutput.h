@@ -1,22 +1,25 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdio>
 
+#include "tools/tarnwick-request/StandardStreams.h"
+
 namespace tarnwick::requesttool {
 
-// Writes text in the locale's encoding: results to stdout, errors and notes to stderr.
-void Print(std::FILE* stream, const QString& text);
-// Writes bytes as they are (a serial list is UTF-8 whatever the locale).
-void PrintBytes(std::FILE* stream, const QByteArray& bytes);
+// Writes bytes as they are, wherever the stream leads: a request file.
+void PrintBytes(std::FILE* stream, QByteArrayView bytes);
 
+// True when a file named on the command line is "-": standard input, or standard output as OUT.
+bool IsStandardStream(const QString& name);
 // An input named on the command line as messages name it: "-" is standard input.
 QString InputName(const QString& operand);
 
 struct CommandLine;
 // False, after saying so, when the output file exists and --force was not given. A symbolic link
-// counts as there, whether or not it leads anywhere.
+// counts as there, whether or not it leads anywhere; standard output is always there to write.
 bool MayWrite(const CommandLine& line);
 
 // Flushes stdout; false, after saying so on stderr, when a result could not be written there (a

@@ -81,7 +81,8 @@ int Run(const QStringList& arguments) {
     }
     const int status = command->run(line);
     // OUT is in place by now: a report that cannot be printed must not say that it is not.
-    if (status == kExitOk && !line.output.isEmpty() && !FlushResults()) {
+    if (status == kExitOk && !line.output.isEmpty() && !IsStandardStream(line.output) &&
+        !FlushResults()) {
         Print(stderr, QStringLiteral("tarnwick-request: %1 was written; only its report was lost\n")
                           .arg(line.output));
         return kExitReportLost;
@@ -100,6 +101,7 @@ const char* NameNotKept(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepStandardStreamsBinary();
     tarnwick::IgnoreFileSizeSignal();
     // Serial numbers convert as they do when typed in the window: in the user's encoding, on
     // Windows the ANSI code page, which the C runtime takes up only when asked.

@@ -50,7 +50,9 @@ int ErrnoOf(DWORD error) {
     }
 }
 
-HANDLE OpenHandle(const std::wstring& path, SectorDevice::Access access, DWORD flags) {
+// Exclusive access, as on Linux, is a disk's alone: an image file stays shared with the radio
+// emulator that answers on it, which a file opened for no one else would shut out.
+HANDLE OpenHandle(const std::wstring& path, bool device, SectorDevice::Access access, DWORD flags) {
     DWORD rights = GENERIC_READ;
     DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     switch (access) {
@@ -61,9 +63,7 @@ HANDLE OpenHandle(const std::wstring& path, SectorDevice::Access access, DWORD f
             break;
         case SectorDevice::Access::ReadWriteExclusive:
             rights |= GENERIC_WRITE;
-            // As on Linux, only a disk is held exclusively: an image file stays open to the
-            // program that plays the radio on it.
-            if (path.starts_with(LR"(\\.\)")) share = 0;
+            if (device) share = 0;
             break;
     }
     return ::CreateFileW(path.c_str(), rights, share, nullptr, OPEN_EXISTING, flags, nullptr);
@@ -90,7 +90,7 @@ void SectorDevice::FreeBuffer::operator()(std::uint8_t* buffer) const {
 std::optional<SectorDevice> SectorDevice::Open(const std::string& path, Access access) {
     const bool device = IsDevice(path);
     const std::wstring name = Wide(path);
-    const HANDLE handle = OpenHandle(name, access, FILE_ATTRIBUTE_NORMAL | kUnbuffered);
+    const HANDLE handle = OpenHandle(name, device, access, FILE_ATTRIBUTE_NORMAL | kUnbuffered);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = ErrnoOf(::GetLastError());
         return std::nullopt;
