@@ -102,9 +102,8 @@ protected:
         ASSERT_TRUE(later->waitForFinished(10000));
         EXPECT_EQ(later->exitCode(), 0);
         EXPECT_TRUE(errors(later).contains("asked the running copy to come forward"));
-        // The path the later start hands over has the system's separators (Windows' own, there).
-        const QString opened =
-            OpenedLine(QDir::toNativeSeparators(QDir(folder).filePath(name)), records);
+        // The running copy opens it as Open would: the path as Qt writes it, on Windows too.
+        const QString opened = OpenedLine(QDir(folder).filePath(name), records);
         const QString log = waitForLog(first, opened);
         EXPECT_TRUE(log.contains(opened)) << log.toStdString();
     }
