@@ -1,6 +1,6 @@
 # The user's entry points. Each one installs what is missing first.
 .PHONY: deps build run test test-usb package screenshot bench previous-release test-asan fuzz format clean \
-	windows-deps windows-qt windows test-windows
+	windows-deps windows-qt windows test-windows bench-windows
 
 FUZZ_SECONDS ?= 60
 # The release the start-up benchmark compares with, once make previous-release has built it.

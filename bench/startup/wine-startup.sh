@@ -16,27 +16,34 @@ command -v xdotool >/dev/null || { echo "wine-startup: xdotool is missing" >&2; 
 here=$(cd "$(dirname "$0")/../.." && pwd)
 prefix=$(mktemp -d)
 trap 'WINEPREFIX=$prefix/prefix wineserver -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
-run() { QT_QPA_PLATFORM=windows "$here/tools/windows/wine-run.sh" --prefix="$prefix" "$@"; }
+
+# Waits until a window titled title is shown, looking every 10 ms (xdotool's own wait fails when a
+# window it looks at goes away meanwhile, as Wine's do); false after a minute.
+await_window() {
+    local deadline=$((SECONDS + 60))
+    until xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || { echo "wine-startup: no window '$1'" >&2; return 1; }
+        sleep 0.01
+    done
+}
 
 # Milliseconds from the start of program to its window titled title being visible.
 time_to_window() {
     local title=$1; shift
     local start end pid
     start=$(date +%s%N)
-    run "$@" >/dev/null 2>&1 &
+    (exec env QT_QPA_PLATFORM=windows "$here/tools/windows/wine-run.sh" --prefix="$prefix" "$@" \
+        >/dev/null 2>&1) &
     pid=$!
-    xdotool search --sync --onlyvisible --name "^$title\$" >/dev/null
+    await_window "$title"
     end=$(date +%s%N)
     kill "$pid" 2>/dev/null || true
-    WINEPREFIX=$prefix/prefix wineserver -w 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
     echo $(((end - start) / 1000000))
 }
 
 # The prefix made and Wine's services started once, outside the figures.
-run "$yardstick" >/dev/null 2>&1 &
-xdotool search --sync --onlyvisible --name '^Bare dialog$' >/dev/null
-kill $! 2>/dev/null || true
-WINEPREFIX=$prefix/prefix wineserver -w 2>/dev/null || true
+time_to_window 'Bare dialog' "$yardstick" >/dev/null
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 t=() y=()
