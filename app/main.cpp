@@ -1,15 +1,14 @@
 #include <QByteArrayList>
-#include <clocale>
 #include <cstdio>
 
 #include "app/CTarnwickApp.h"
 #include "app/core/CommandLine.h"
 #include "files/FileSizeSignal.h"
+#include "request/LocaleEncoding.h"
 
 int main(int argc, char* argv[]) {
-    // Serials are stored in the user's encoding: on Windows the ANSI code page, which the C
-    // runtime takes up only when asked (Qt asks on Linux alone).
-    std::setlocale(LC_CTYPE, "");
+    // Qt takes up the user's locale on Linux alone.
+    tarnwick::UseTheUsersEncoding();
     QByteArrayList arguments;
     for (int i = 0; i < argc; ++i) arguments << QByteArray(argv[i]);
     const tarnwick::CommandLine commandLine = tarnwick::ParseCommandLine(arguments);

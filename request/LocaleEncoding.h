@@ -1,8 +1,8 @@
 #pragma once
 
 // The multibyte encoding of the current LC_CTYPE locale, in which serials are stored: the C
-// library's on Linux; on Windows the C runtime's code page, which setlocale(LC_CTYPE, "") makes
-// the user's ANSI code page (linux/ and windows/ each hold one implementation).
+// library's on Linux; on Windows the C runtime's code page (linux/ and windows/ each hold one
+// implementation).
 
 #include <QString>
 #include <cstdint>
@@ -11,6 +11,12 @@
 #include <string>
 
 namespace tarnwick {
+
+// Makes the user's encoding the one serials are stored in, as the programs do first: the
+// environment's locale on Linux; on Windows the ANSI code page of the user's locale (GBK on a
+// Chinese Windows), which the UTF-8 code page the programs' manifest gives their own calls does
+// not change.
+void UseTheUsersEncoding();
 
 // The bytes of text, or none when a character has no form in the encoding. text holds no U+0000
 // and no lone surrogate.

@@ -1,9 +1,14 @@
 #include <climits>
+#include <clocale>
 #include <cwchar>
 
 #include "request/LocaleEncoding.h"
 
 namespace tarnwick {
+
+void UseTheUsersEncoding() {
+    std::setlocale(LC_CTYPE, "");
+}
 
 std::optional<std::string> ToLocaleBytes(QStringView text) {
     std::string out;

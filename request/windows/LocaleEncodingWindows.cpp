@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 
 #include "request/LocaleEncoding.h"
 
@@ -14,6 +15,19 @@ unsigned CodePage() {
 }
 
 }  // namespace
+
+void UseTheUsersEncoding() {
+    DWORD codePage = 0;
+    if (::GetLocaleInfoEx(
+            LOCALE_NAME_USER_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+            reinterpret_cast<LPWSTR>(&codePage), sizeof codePage / sizeof(wchar_t)) != 0 &&
+        codePage != CP_UTF8) {
+        char name[16];
+        std::snprintf(name, sizeof name, ".%lu", codePage);
+        if (std::setlocale(LC_CTYPE, name) != nullptr) return;
+    }
+    std::setlocale(LC_CTYPE, "");
+}
 
 std::optional<std::string> ToLocaleBytes(QStringView text) {
     const unsigned codePage = CodePage();

@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <variant>
 
 #include "files/FileError.h"
 #include "files/FileName.h"
 #include "files/FileSizeSignal.h"
+#include "request/LocaleEncoding.h"
 #include "tools/tarnwick-request/Commands.h"
 #include "tools/tarnwick-request/ToolOutput.h"
 
@@ -103,9 +103,8 @@ const char* NameNotKept(int argc, char** argv) {
 int main(int argc, char** argv) {
     KeepStandardStreamsBinary();
     tarnwick::IgnoreFileSizeSignal();
-    // Serial numbers convert as they do when typed in the window: in the user's encoding, on
-    // Windows the ANSI code page, which the C runtime takes up only when asked.
-    std::setlocale(LC_CTYPE, "");
+    // Serial numbers convert as they do when typed in the window: in the user's encoding.
+    tarnwick::UseTheUsersEncoding();
     const QCoreApplication application(argc, argv);
     if (const char* name = NameNotKept(argc, argv)) {
         Print(stderr, QStringLiteral("tarnwick-request: %1\n")

@@ -1,17 +1,19 @@
 #include "gui/support/DialogFixture.h"
 
 #include <QTest>
-#include <clocale>
 
 #include "app/core/RuntimeFiles.h"
+#include "request/LocaleEncoding.h"
 #include "support/LinkImage.h"
 
 namespace tarnwick::test {
 namespace {
 
-// Serials take the user's encoding, as at the program's start (on Linux Qt sets it again); a test
-// may switch it afterwards.
-const bool kUsersEncoding = std::setlocale(LC_CTYPE, "") != nullptr;
+// Serials take the user's encoding, as at the program's start; a test may switch it afterwards.
+const bool kUsersEncoding = [] {
+    UseTheUsersEncoding();
+    return true;
+}();
 
 }  // namespace
 
