@@ -166,10 +166,7 @@ std::string DescribeVerdict(const DiskVerdict& verdict) {
     const std::string text = VerdictText(verdict);
     switch (verdict.reason) {
         case DiskVerdict::Reason::PermissionDenied:
-            return text +
-                   ". The udev rule 70-tarnwick-radio.rules gives a radio to the person at the "
-                   "computer (uaccess) and to the group plugdev: install it, then plug the radio "
-                   "in again";
+            return text + ". " + AccessAdvice();
         case DiskVerdict::Reason::Busy:
             return text + ": another program holds it";
         case DiskVerdict::Reason::Mounted:

@@ -82,6 +82,9 @@ std::string VerdictText(const DiskVerdict& verdict);
 // "mounted on /media/radio: unmount it, and keep automounters away from the radio".
 std::string DescribeVerdict(const DiskVerdict& verdict);
 
+// What a user the system refuses a disk must do, in the system's terms (linux/, windows/).
+std::string AccessAdvice();
+
 // Why opening the disk at path failed with the errno error.
 DiskVerdict OpenFailure(const std::string& path, int error);
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "radioimport/RadioEnd.h"
@@ -30,7 +31,7 @@ RadioEnd Unusable(DiskVerdict verdict) {
 TEST(RadioEndTest, EachEndHasItsOwnWordsAndAllTheRadioSaid) {
     const struct {
         RadioEnd end;
-        const char* line;
+        std::string line;
     } cases[] = {
         {{kDisk, "TOLVEK", SerialOf("SN-B"), Added::Added}, "/dev/sdb: TOLVEK SN-B, added"},
         {{kDisk, "TOLVEK", SerialOf("SN-C"), Added::Duplicate},
@@ -50,9 +51,7 @@ TEST(RadioEndTest, EachEndHasItsOwnWordsAndAllTheRadioSaid) {
          "/dev/sdb: changed: no longer a radio: another disk took the radio's place, or it was "
          "written meanwhile"},
         {Unusable({{}, Reason::PermissionDenied}),
-         "/dev/sdb: permission denied. The udev rule 70-tarnwick-radio.rules gives a radio to the "
-         "person at the computer (uaccess) and to the group plugdev: install it, then plug the "
-         "radio in again"},
+         std::string("/dev/sdb: permission denied. ") + AccessAdvice()},
         {Unusable({{}, Reason::Busy}), "/dev/sdb: busy: another program holds it"},
         {Unusable({{}, Reason::Mounted, 0, "/media/radio"}),
          "/dev/sdb: mounted on /media/radio: unmount it, and keep automounters away from the "
@@ -65,7 +64,7 @@ TEST(RadioEndTest, EachEndHasItsOwnWordsAndAllTheRadioSaid) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(LineOf(c.end), QString::fromUtf8(c.line));
+        EXPECT_EQ(LineOf(c.end), QString::fromStdString(c.line));
     }
 }
 

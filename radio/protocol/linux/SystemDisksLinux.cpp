@@ -13,4 +13,9 @@ std::string FindMountPoint(const std::string& path, const std::filesystem::path&
     return MountPointInTable(path, mountTable);
 }
 
+std::string AccessAdvice() {
+    return "The udev rule 70-tarnwick-radio.rules gives a radio to the person at the computer "
+           "(uaccess) and to the group plugdev: install it, then plug the radio in again";
+}
+
 }  // namespace tarnwick

@@ -154,4 +154,10 @@ std::string FindMountPoint(const std::string& path, const std::filesystem::path&
                                                  : MountPointInTable(path, mountTable);
 }
 
+// Windows opens a disk itself, past its file systems, for administrators only.
+std::string AccessAdvice() {
+    return "Windows lets only an administrator read a disk directly: start the program with "
+           "Run as administrator, then read again";
+}
+
 }  // namespace tarnwick
