@@ -105,3 +105,10 @@ windows: windows-qt
 # used and removed under Wine (tests/windows/installer-test.sh).
 test-windows: windows
 	ctest --preset windows
+
+# Start-up under Wine and Xvfb: Tarnwick against a Qt dialog of its shape, in alternating runs.
+bench-windows: windows
+	cmake --preset windows -DTARNWICK_BENCH=ON
+	cmake --build --preset windows --target shaped-dialog
+	xvfb-run -a bench/startup/wine-startup.sh build/windows/bin/Tarnwick.exe \
+		build/windows/bin/shaped-dialog.exe
