@@ -6,35 +6,17 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
 
-#include "app/OutsideFileOpener.h"
-#include "app/SingleInstance.h"
-#include "gui/support/DialogFixture.h"
+#include "gui/support/WindowCopy.h"
 
 using namespace tarnwick;
 using namespace tarnwick::test;
 
 namespace {
-
-// The running copy: the lock and socket in a folder of its own, the dialog, and the opener
-// wired as the program wires them.
-struct RunningCopy {
-    QTemporaryDir runtime;
-    SingleInstance instance{runtime.path()};
-    DialogFixture f;
-    OutsideFileOpener opener{*f.dialog, instance};
-
-    RunningCopy() {
-        QVERIFY(runtime.isValid());
-        QCOMPARE(instance.claim(), SingleInstance::Claim::First);
-        instance.listen();
-    }
-};
 
 // A connection to the running copy's socket as any local program could make one.
 class RawPeer {
@@ -99,7 +81,7 @@ void OutsideFileLinuxTest::malformedRequestsAreRefused_data() {
 
 void OutsideFileLinuxTest::malformedRequestsAreRefused() {
     QFETCH(QByteArray, request);
-    RunningCopy copy;
+    WindowCopy copy;
     QSignalSpy activations(&copy.instance, &SingleInstance::activationRequested);
     RawPeer peer(copy.runtime.filePath("tarnwick.socket"));
     QVERIFY(peer.connected());
@@ -114,7 +96,7 @@ void OutsideFileLinuxTest::malformedRequestsAreRefused() {
 // out, so they are opened up here to reach the running copy's own check.
 void OutsideFileLinuxTest::anotherUserIsRefused() {
     if (geteuid() != 0) QSKIP("needs root to connect as another user");
-    RunningCopy copy;
+    WindowCopy copy;
     QSignalSpy activations(&copy.instance, &SingleInstance::activationRequested);
     const QByteArray socketPath = QFile::encodeName(copy.runtime.filePath("tarnwick.socket"));
     QVERIFY(QFile::setPermissions(copy.runtime.path(),

@@ -3,47 +3,16 @@
 // way.
 #include <QDialog>
 #include <QFile>
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <future>
 
-#include "app/OutsideFileOpener.h"
-#include "app/SingleInstance.h"
-#include "gui/support/DialogFixture.h"
+#include "gui/support/WindowCopy.h"
 
 using namespace tarnwick;
 using namespace tarnwick::test;
 
 namespace {
-
-// The running copy: the lock and socket in a folder of its own, the dialog, and the opener
-// wired as the program wires them.
-struct RunningCopy {
-    QTemporaryDir runtime;
-    SingleInstance instance{runtime.path()};
-    DialogFixture f;
-    OutsideFileOpener opener{*f.dialog, instance};
-
-    RunningCopy() {
-        QVERIFY(runtime.isValid());
-        QCOMPARE(instance.claim(), SingleInstance::Claim::First);
-        instance.listen();
-    }
-
-    // A later start with file, run on a thread of its own while this one runs the event loop.
-    SingleInstance::Claim laterStart(const QString& file) const {
-        const QString folder = runtime.path();
-        auto later = std::async(std::launch::async,
-                                [folder, file] { return SingleInstance(folder).claim(file); });
-        while (later.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-            QTest::qWait(5);
-        return later.get();
-    }
-
-    QString pathShown() const { return f.control<QLineEdit>(IDC_PATH)->text(); }
-};
 
 // A request file written by the program itself, holding serials.
 void WriteRequest(const QString& path, const QStringList& serials) {
@@ -77,7 +46,7 @@ private:
 };
 
 void OutsideFileTest::handedOverFileIsOpened() {
-    RunningCopy copy;
+    WindowCopy copy;
     QSignalSpy activations(&copy.instance, &SingleInstance::activationRequested);
     QCOMPARE(copy.laterStart(path("three.sac")), SingleInstance::Claim::Forwarded);
     QCOMPARE(activations.size(), 1);
@@ -100,7 +69,7 @@ void OutsideFileTest::handedOverFileAsksAsOpenDoes_data() {
 
 void OutsideFileTest::handedOverFileAsksAsOpenDoes() {
     QFETCH(bool, replace);
-    RunningCopy copy;
+    WindowCopy copy;
     copy.f.add("TYPED");
     // Open's own question, for the same file, as the yardstick.
     copy.f.prompts.openAnswers = {path("three.sac")};
@@ -126,7 +95,7 @@ void OutsideFileTest::refusedFileIsReportedAsOpenReportsIt() {
     QVERIFY(foreign.open(QIODevice::WriteOnly));
     foreign.write(QByteArray(32016, 'x'));
     foreign.close();
-    RunningCopy copy;
+    WindowCopy copy;
     copy.f.add("TYPED");
     copy.f.prompts.openAnswers = {path("foreign.sac")};
     copy.f.dialog->OpenRequest();
@@ -141,7 +110,7 @@ void OutsideFileTest::refusedFileIsReportedAsOpenReportsIt() {
 }
 
 void OutsideFileTest::fileWaitsWhileABoxIsOpen() {
-    RunningCopy copy;
+    WindowCopy copy;
     QDialog box(copy.f.dialog.get());
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
@@ -155,7 +124,7 @@ void OutsideFileTest::fileWaitsWhileABoxIsOpen() {
 }
 
 void OutsideFileTest::commandLineFileOpensOnceTheLoopRuns() {
-    RunningCopy copy;
+    WindowCopy copy;
     copy.opener.open(path("three.sac"));
     // Not from inside the call: at start-up the window is shown first.
     QCOMPARE(copy.f.serials(), QStringList());
